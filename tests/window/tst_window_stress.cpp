@@ -165,6 +165,7 @@ class TestWindowStress : public QObject {
     QString logPath_;
     QHash<QString, QByteArray> contentByStamp_; // what the log held at each of its stamps
     QHash<QString, QString> reports_;           // tavrin-report's output by content and order
+    QHash<QString, QString> errors_;            // and what it said on standard error
     int stamps_ = 0;
     qint64 steps_ = 0;
 
@@ -181,6 +182,7 @@ class TestWindowStress : public QObject {
         std::unique_ptr<TestWindow> window;
         bool closed = false;
         qsizetype messagesAtClose = 0;
+        qsizetype messagesChecked = 0;
 
         explicit Run(quint32 s) : seed(s), random(s) {}
         int pick(int n) { return int(random.bounded(quint32(n))); }
@@ -313,7 +315,17 @@ class TestWindowStress : public QObject {
             qFatal("tavrin-report did not finish");
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         reports_.insert(key, out);
+        errors_.insert(key, QString::fromUtf8(process.readAllStandardError()));
         return out;
+    }
+
+    // What tavrin-report says of the content on its standard error (the
+    // counts of bad records and of lines that could not be analysed).
+    QString reportErrors(const QByteArray& content)
+    {
+        report(content, 0);
+        return errors_.value(QString::number(qHash(content)) + u'/' +
+                             QString::number(content.size()) + QStringLiteral("/0"));
     }
 
     QString windowReport(TestWindow& w)
@@ -475,6 +487,18 @@ class TestWindowStress : public QObject {
         auto* model = w.control<TreeModel>("treeModel");
         const int current = int(w.sortOrder());
         const bool loaded = w.session().logLines.count() > 0;
+        // A count of lines that could not be analysed is told only where
+        // tavrin-report finds the same in what was loaded: never a false one.
+        for (qsizetype i = run.messagesChecked; i < w.messages.size(); ++i) {
+            const QString& text = w.messages[i].text;
+            if (!text.endsWith(QStringLiteral(" lines could not be analysed")))
+                continue;
+            const QString stamp = w.session().loadedLogStamp;
+            if (!loaded || !contentByStamp_.contains(stamp) ||
+                !reportErrors(contentByStamp_.value(stamp)).contains(text))
+                return fail(QStringLiteral("a false message: ") + text);
+        }
+        run.messagesChecked = w.messages.size();
         for (const char* name :
              {"cmdCase", "cmdSearch", "cmdSearchNext", "cmdSearchPrev", "cmdPlay", "cmdReRead"})
             if (w.control<HotCommand>(name)->isEnabled() != loaded)

@@ -111,13 +111,9 @@ template <typename View> bool RecordBuilders::fileLine(View line)
     const View tail = trimSpaces(from(line, 20));
     const qsizetype urlEquals = find(tail, '=', 0);
     const View url = trimSpaces(tail.sliced(urlEquals + 1));
-    // The URL's key is looked up in a large table: ask for its cell now.
     std::optional<FoldedKey> urlKey;
-    if constexpr (std::is_same_v<View, QLatin1StringView>) {
+    if constexpr (std::is_same_v<View, QLatin1StringView>)
         urlKey.emplace(url);
-        session_.logEntries->prefetch(*urlKey);
-        session_.logEntries->prefetchRoom();
-    }
     const auto fileName = lowerName(namePart(url), name_);
     const FoldedKey nameKey(fileName);
 

@@ -1,5 +1,8 @@
 #include "records/folded_key.h"
 
+#include "base/hash_index.h"
+#include "base/latin1_case.h"
+
 #include <cstring>
 #include <type_traits>
 
@@ -7,32 +10,10 @@ namespace {
 
 constexpr quint64 kHigh = 0x8080808080808080ull;
 
-// Eight ASCII bytes upper-cased at once: a byte from 'a' to 'z' loses 0x20.
-quint64 upper8(quint64 x)
+// Copies n bytes to out, upper-cased when upper is set; false (stopping early)
+// when a byte is beyond ASCII and upper is set.
+bool copyFolded(const char* in, std::size_t n, char* out, bool upper)
 {
-    const quint64 fromA = x + 0x1F1F1F1F1F1F1F1Full; // high bit set from 'a' (0x61) up
-    const quint64 pastZ = x + 0x0505050505050505ull; // high bit set past 'z' (0x7A)
-    return x ^ (((fromA & ~pastZ) & kHigh) >> 2);
-}
-
-// Mixes eight bytes into a hash.
-quint64 mix(quint64 h, quint64 v)
-{
-    h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 31);
-}
-
-quint64 finalHash(quint64 h)
-{
-    h *= 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 32);
-}
-
-// Copies n bytes to out, upper-cased when upper is set, and hashes what it
-// wrote; false (stopping early) when a byte is beyond ASCII and upper is set.
-bool copyFolded(const char* in, std::size_t n, char* out, bool upper, quint64* hash)
-{
-    quint64 h = 0x5EED08 ^ (n * 0x9E3779B97F4A7C15ull);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         quint64 v;
@@ -40,10 +21,9 @@ bool copyFolded(const char* in, std::size_t n, char* out, bool upper, quint64* h
         if (upper) {
             if (v & kHigh)
                 return false;
-            v = upper8(v);
+            v = Latin1Case::asciiUpper8(v);
         }
         std::memcpy(out + i, &v, 8);
-        h = mix(h, v);
     }
     if (i < n) {
         quint64 v = 0;
@@ -51,32 +31,11 @@ bool copyFolded(const char* in, std::size_t n, char* out, bool upper, quint64* h
         if (upper) {
             if (v & kHigh)
                 return false;
-            v = upper8(v); // the zero bytes past the end stay zero
+            v = Latin1Case::asciiUpper8(v); // the zero bytes past the end stay zero
         }
         std::memcpy(out + i, &v, n - i);
-        h = (h ^ v) * 0x94D049BB133111EBull;
-        h ^= h >> 29;
     }
-    *hash = finalHash(h);
     return true;
-}
-
-quint64 hashWide(const QString& text)
-{
-    const char* p = reinterpret_cast<const char*>(text.utf16());
-    std::size_t n = std::size_t(text.size()) * 2;
-    quint64 h = 0x5EED16 ^ (n * 0x9E3779B97F4A7C15ull);
-    for (; n >= 8; n -= 8, p += 8) {
-        quint64 v;
-        std::memcpy(&v, p, 8);
-        h = mix(h, v);
-    }
-    if (n) {
-        quint64 v = 0;
-        std::memcpy(&v, p, n);
-        h = mix(h, v);
-    }
-    return finalHash(h);
 }
 
 } // namespace
@@ -89,9 +48,8 @@ FoldedKey::FoldedKey(QLatin1StringView key)
 void FoldedKey::init(QLatin1StringView key)
 {
     bytes_.resize(key.size());
-    quint64 hash = 0;
-    if (copyFolded(key.data(), std::size_t(key.size()), bytes_.data(), true, &hash)) {
-        hash_ = quint32(hash);
+    if (copyFolded(key.data(), std::size_t(key.size()), bytes_.data(), true)) {
+        hash_ = hashBytes(bytes_.constData(), std::size_t(bytes_.size()));
         ascii_ = true;
     } else {
         setFolded(QString(key).toUpper());
@@ -114,9 +72,8 @@ void FoldedKey::init(QStringView key)
         }
         bytes_[i] = char(c);
     }
-    quint64 hash = 0;
-    copyFolded(bytes_.constData(), std::size_t(bytes_.size()), bytes_.data(), true, &hash);
-    hash_ = quint32(hash);
+    copyFolded(bytes_.constData(), std::size_t(bytes_.size()), bytes_.data(), true);
+    hash_ = hashBytes(bytes_.constData(), std::size_t(bytes_.size()));
     ascii_ = true;
 }
 
@@ -138,10 +95,8 @@ FoldedKey::FoldedKey(const RecordText& folded)
         return;
     }
     bytes_.resize(folded.size());
-    quint64 hash = 0;
-    copyFolded(folded.rawLatin1(), std::size_t(folded.size()), bytes_.data(), folded.isUpperView(),
-               &hash);
-    hash_ = quint32(hash);
+    copyFolded(folded.rawLatin1(), std::size_t(folded.size()), bytes_.data(), folded.isUpperView());
+    hash_ = hashBytes(bytes_.constData(), std::size_t(bytes_.size()));
 }
 
 bool FoldedKey::matches(const RecordText& stored) const
@@ -158,14 +113,14 @@ bool FoldedKey::matches(const RecordText& stored) const
         quint64 a, b;
         std::memcpy(&a, source + i, 8);
         std::memcpy(&b, bytes_.constData() + i, 8);
-        if ((upper ? upper8(a) : a) != b)
+        if ((upper ? Latin1Case::asciiUpper8(a) : a) != b)
             return false;
     }
     if (i < n) {
         quint64 a = 0, b = 0;
         std::memcpy(&a, source + i, n - i);
         std::memcpy(&b, bytes_.constData() + i, n - i);
-        if ((upper ? upper8(a) : a) != b)
+        if ((upper ? Latin1Case::asciiUpper8(a) : a) != b)
             return false;
     }
     return true;
@@ -187,7 +142,7 @@ void FoldedKey::setFolded(const QString& upper)
             wide_ = true;
             wideText_ = upper;
             bytes_.clear();
-            hash_ = quint32(hashWide(upper));
+            hash_ = hashBytes(upper.utf16(), std::size_t(upper.size()) * 2);
             return;
         }
     }
@@ -195,7 +150,5 @@ void FoldedKey::setFolded(const QString& upper)
     bytes_.resize(upper.size());
     for (qsizetype i = 0; i < upper.size(); ++i)
         bytes_[i] = char(upper[i].unicode());
-    quint64 hash = 0;
-    copyFolded(bytes_.constData(), std::size_t(bytes_.size()), bytes_.data(), false, &hash);
-    hash_ = quint32(hash);
+    hash_ = hashBytes(bytes_.constData(), std::size_t(bytes_.size()));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/hash_index.h"
+#include "base/large_pages.h"
 #include "records/class_error.h"
 #include "records/folded_key.h"
-#include "records/large_pages.h"
 #include "records/record_text.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 // the live slots turns a position into a slot in O(log n), so moving an item to
 // the end stays cheap in large logs, and the holes are swept out when they make
 // up half the slots. Keys are kept folded, as views of text kept elsewhere, and
-// found through an open-addressing table.
+// found through a HashIndex.
 template <typename T> class KeyedSlots {
 public:
     int count() const { return live_; }
@@ -30,33 +31,16 @@ public:
             growTree();
         ++live_;
         if (!foldedKey.isEmpty())
-            tableInsert(hash, slots_.size() - 1);
+            index_.insert(hash, quint32(slots_.size() - 1));
     }
 
     // The slot holding the key, or -1.
     int find(const FoldedKey& key) const
     {
-        if (table_.empty() || key.isEmpty())
+        if (key.isEmpty())
             return -1;
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            const quint64 cell = table_[i];
-            if (cell == 0)
-                return -1;
-            if (quint32(cell >> 32) == key.hash()) {
-                const std::size_t slot = std::size_t(quint32(cell)) - 1;
-                if (key.matches(slots_[slot].key))
-                    return int(slot);
-            }
-        }
-    }
-
-    // Starts bringing the table's cell for a hash into the cache.
-    void prefetch(quint32 hash) const
-    {
-        if (table_.empty())
-            return;
-        prefetchLine(table_.data() + (hash & (table_.size() - 1)));
+        return int(
+            index_.find(key.hash(), [&](quint32 slot) { return key.matches(slots_[slot].key); }));
     }
 
     T* item(std::size_t slot) const { return slots_[slot].item; }
@@ -91,7 +75,7 @@ public:
     {
         Slot& s = slots_[slot];
         if (!s.key.isEmpty()) {
-            tableErase(s.hash, slot);
+            index_.erase(s.hash, quint32(slot));
             s.key.clear();
         }
         T* item = s.item;
@@ -154,60 +138,10 @@ private:
         slots_.swap(live);
         tree_.clear();
         treeValid_ = false;
-        std::fill(table_.begin(), table_.end(), 0);
-        keys_ = 0;
+        index_.clear();
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (!slots_[i].key.isEmpty())
-                tableInsert(slots_[i].hash, i);
-    }
-
-    void tableInsert(quint32 hash, std::size_t slot)
-    {
-        // Up to seven tenths full: probe runs stay short, and the table of a
-        // large log stays small.
-        if ((keys_ + 1) * 10 > table_.size() * 7)
-            tableGrow();
-        const std::size_t mask = table_.size() - 1;
-        std::size_t i = hash & mask;
-        while (table_[i] != 0)
-            i = (i + 1) & mask;
-        table_[i] = (quint64(hash) << 32) | quint64(slot + 1);
-        ++keys_;
-    }
-
-    void tableErase(quint32 hash, std::size_t slot)
-    {
-        const std::size_t mask = table_.size() - 1;
-        const quint64 cell = (quint64(hash) << 32) | quint64(slot + 1);
-        std::size_t i = hash & mask;
-        while (table_[i] != cell)
-            i = (i + 1) & mask;
-        // Backward-shift deletion keeps every probe run unbroken.
-        for (std::size_t j = (i + 1) & mask; table_[j] != 0; j = (j + 1) & mask) {
-            const std::size_t home = quint32(table_[j] >> 32) & mask;
-            const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-            if (!between) {
-                table_[i] = table_[j];
-                i = j;
-            }
-        }
-        table_[i] = 0;
-        --keys_;
-    }
-
-    void tableGrow()
-    {
-        Array<quint64> old(std::max<std::size_t>(16, table_.size() * 2), 0);
-        old.swap(table_);
-        const std::size_t mask = table_.size() - 1;
-        for (const quint64 cell : old) {
-            if (cell == 0)
-                continue;
-            std::size_t i = quint32(cell >> 32) & mask;
-            while (table_[i] != 0)
-                i = (i + 1) & mask;
-            table_[i] = cell;
-        }
+                index_.insert(slots_[i].hash, quint32(i));
     }
 
     template <typename U> using Array = std::vector<U, LargePageAllocator<U>>;
@@ -216,7 +150,5 @@ private:
     mutable Array<int> tree_; // Fenwick tree over slots_: 1 for a live slot
     mutable bool treeValid_ = false;
     int live_ = 0;
-    // Open addressing with linear probing: hash << 32 | (slot + 1); 0 is free.
-    Array<quint64> table_;
-    std::size_t keys_ = 0;
+    HashIndex index_; // the slots of the keyed items, by key
 };

@@ -49,16 +49,11 @@ public:
     // add() with that key.
     LogEntry* addDownload(QAnyStringView url, QAnyStringView fName, QAnyStringView localPath,
                           QAnyStringView dateStarted);
-    // The same for an ASCII URL whose key the caller has folded already (and
-    // may have prefetched: the table is large, and a miss costs more than the
-    // rest of the work on a line).
+    // The same for an ASCII URL whose key the caller has folded already.
     LogEntry* addDownload(QLatin1StringView url, const FoldedKey& urlKey, QAnyStringView fName,
                           QAnyStringView localPath, QAnyStringView dateStarted);
     LogEntry* addDownload(QLatin1StringView url, const FoldedKey& urlKey, QLatin1StringView fName,
                           QLatin1StringView localPath, QLatin1StringView dateStarted);
-    void prefetch(const FoldedKey& key) const { slots_.prefetch(key.hash()); }
-    // Starts bringing the room of the next record into the cache.
-    void prefetchRoom() const { texts_.prefetchRoom(384); }
 
     // By position (1..count): throws ClassError "LogEntries Collection Get" outside.
     LogEntry* item(int position) const;

@@ -1,6 +1,7 @@
 #include "records/record_text.h"
 
-#include "records/large_pages.h"
+#include "base/byte_scan.h"
+#include "base/latin1_case.h"
 
 #include <cstring>
 
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr qsizetype kBlockSize = 256 * 1024;
-
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
-}
 
 bool fitsLatin1(QStringView text)
 {
@@ -30,18 +26,7 @@ bool fitsLatin1(QStringView text)
 
 bool isAsciiText(QLatin1StringView text)
 {
-    const char* p = text.data();
-    const std::size_t n = std::size_t(text.size());
-    std::size_t i = 0;
-    quint64 high = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 v;
-        std::memcpy(&v, p + i, 8);
-        high |= v;
-    }
-    for (; i < n; ++i)
-        high |= static_cast<unsigned char>(p[i]);
-    return (high & 0x8080808080808080ull) == 0;
+    return ByteScan::isAscii(text.data(), text.size());
 }
 
 bool isAsciiText(QStringView text)
@@ -87,7 +72,7 @@ bool RecordText::appendLatin1(std::string& out) const
     if (upper_) {
         char* p = out.data() + at;
         for (quint32 i = 0; i < size_; ++i)
-            p[i] = asciiUpper(p[i]);
+            p[i] = Latin1Case::asciiUpper(p[i]);
     }
     return true;
 }
@@ -152,13 +137,6 @@ void TextStore::releaseSpare()
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     }
 #endif
-}
-
-void TextStore::prefetchRoom(qsizetype bytes) const
-{
-    const qsizetype n = qMin(bytes, left_);
-    for (qsizetype at = 0; at < n; at += 64)
-        prefetchLine(next_ + at);
 }
 
 void TextStore::open(const Block& block)

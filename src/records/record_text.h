@@ -144,10 +144,6 @@ public:
         return r;
     }
 
-    // Starts bringing the room the next texts will take into the cache: memory
-    // taken over from elsewhere has long left it.
-    void prefetchRoom(qsizetype bytes) const;
-
     // Bytes kept, for the curious.
     qsizetype bytes() const { return bytes_; }
 

@@ -2,7 +2,7 @@
 
 #include "log/formats.h"
 #include "log/line_views.h"
-#include "records/large_pages.h"
+#include "base/large_pages.h"
 #include "records/log_entries.h"
 #include "tree/tree_images.h"
 

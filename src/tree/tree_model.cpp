@@ -1,6 +1,6 @@
 #include "tree/tree_model.h"
 
-#include "records/large_pages.h"
+#include "base/large_pages.h"
 #include "records/record_text.h"
 
 #include <QHash>

@@ -10,14 +10,12 @@
 // line per phase: "phase <name> min <ms> median <ms> runs <n>", and the sizes.
 // --memory also prints the resident memory after each phase; --cpu times the
 // thread's CPU time instead of the wall clock.
-#include "log/formats.h"
-#include "support/fakes.h"
 #include "log/log_analyzer.h"
 #include "log/log_session.h"
 #include "platform/path_resolver.h"
-#include "records/log_entries.h"
-#include "tree/tree_filler.h"
-#include "tree/tree_model.h"
+#include "support/fakes.h"
+#include "tree/download_tree_builder.h"
+#include "tree/node_text.h"
 #include "tree/tree_report.h"
 #include "tree/tree_search.h"
 
@@ -176,12 +174,12 @@ int main(int argc, char* argv[])
     }
 
     const SamePath resolver;
-    Formats formats;
+    const QLocale locale = QLocale::system();
     Phases phases;
     int lines = 0, records = 0;
     QMap<SortOrder, int> nodes;
     for (int run = 0; run < repeat; ++run) {
-        LogSession session(resolver, formats.locale());
+        LogSession session(resolver, locale);
         session.resetRecords();
         Clock timer;
         timer.start();
@@ -192,26 +190,27 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "tavrin_bench: cannot read %s\n", qPrintable(logFile));
             return 1;
         }
-        lines = session.logLines.count();
-        formats.setLogDateOrder(session.logDateOrder);
-        LogAnalyzer(session, formats).run();
+        lines = session.lineCount();
+        LogLines taken = session.takeLines();
+        std::shared_ptr<const AnalysisResult> analysis =
+            LogAnalyzer(locale, session.logDateOrder).run(taken);
+        taken = LogLines();
         phases.add(QStringLiteral("analyse"), msSince(timer));
         memoryAfter("analysis");
-        records = session.logEntries->count();
+        records = analysis->logEntries->count();
 
         for (const SortOrder order : orders) {
             const QString name = sortOrderName(order);
-            TreeModel model;
-            TreeFiller filler(formats);
             timer.restart();
-            filler.fill(model, *session.logEntries, order, session.wideDate);
+            std::shared_ptr<const DownloadTree> built = DownloadTreeBuilder::build(analysis, order);
+            const DownloadTree& model = *built;
             phases.add(QStringLiteral("fill-") + name, msSince(timer));
             memoryAfter("fill");
             nodes[order] = model.nodeCount();
 
             NullDevice sink;
             timer.restart();
-            writeTreeReportUtf8(model, sink);
+            writeTreeReport(model, sink);
             phases.add(QStringLiteral("report-") + name, msSince(timer));
             memoryAfter("report");
 
@@ -227,7 +226,7 @@ int main(int argc, char* argv[])
                 const int d = findNode(model, kNoMatch, false, SearchRange::Previous, last);
                 phases.add(QStringLiteral("search-prev-far"), msSince(timer));
                 // A real match on the far end: the last node's own text.
-                const QString lastText = model.text(last);
+                const QString lastText = NodeText::text(model, last);
                 const int e = findNode(model, lastText, false, SearchRange::Next, 1);
                 phases.add(QStringLiteral("search-next-last"), msSince(timer));
                 if (a || b || c || d || e == 0) {
@@ -235,8 +234,6 @@ int main(int argc, char* argv[])
                     return 1;
                 }
             }
-            model.clear();
-            filler.release();
         }
     }
     std::printf("lines %d records %d", lines, records);

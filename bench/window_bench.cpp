@@ -23,6 +23,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -104,7 +105,16 @@ private Q_SLOTS:
         auto* tree = window.control<QTreeView>("tvwFiles");
         auto* model = window.control<TreeModel>("treeModel");
 
+        // The analysis and the fill run on a thread of their own: a load ends
+        // when the window has taken their result.
+        const auto settle = [&window] {
+            if (window.isWorking()) {
+                QSignalSpy settled(&window, &MainWindow::workSettled);
+                settled.wait(600000);
+            }
+        };
         Q_EMIT window.control<HotCommand>("cmdOpenDefault")->click();
+        settle();
         QVERIFY(model->nodeCount() > 0);
 
         StallProbe probe;
@@ -114,6 +124,7 @@ private Q_SLOTS:
             QElapsedTimer clock;
             clock.start();
             Q_EMIT window.control<HotCommand>("cmdReRead")->click();
+            settle();
             // The tree is filled; let the window show and paint it.
             QCoreApplication::processEvents();
             tree->viewport()->repaint();

@@ -1,13 +1,11 @@
 // tavrin-report: the analysis of a GetRight log as text, without a window.
-#include "log/formats.h"
 #include "log/log_analyzer.h"
 #include "log/log_session.h"
 #include "log/messages.h"
 #include "log/statistics_text.h"
 #include "platform/wine_path_resolver.h"
 #include "platform/wine_prefix.h"
-#include "tree/tree_filler.h"
-#include "tree/tree_model.h"
+#include "tree/download_tree_builder.h"
 #include "tree/tree_report.h"
 
 #include <QCoreApplication>
@@ -58,8 +56,7 @@ int usage(QTextStream& err)
 
 int unknownOrder(QTextStream& err, const QString& name)
 {
-    err << "tavrin-report: unknown order '" << name
-        << "': use none, date, name, url or local\n";
+    err << "tavrin-report: unknown order '" << name << "': use none, date, name, url or local\n";
     return usage(err);
 }
 
@@ -142,8 +139,8 @@ int main(int argc, char* argv[])
         return usage(err);
 
     const WinePathResolver resolver(winePrefix());
-    Formats formats;
-    LogSession session(resolver, formats.locale());
+    const QLocale locale = QLocale::system();
+    LogSession session(resolver, locale);
     session.resetRecords();
     QTemporaryFile standardInput;
     if (logFile == QLatin1String("-")) {
@@ -168,17 +165,17 @@ int main(int argc, char* argv[])
         break;
     }
 
-    formats.setLogDateOrder(session.logDateOrder);
     QStringList labels(7, QStringLiteral("0"));
-    TreeModel model;
-    TreeFiller filler(formats);
-    if (!session.logLines.isEmpty()) {
-        const LogAnalyzer::Result result = LogAnalyzer(session, formats).run();
-        labels = statisticsTexts(session.statistics, session.firstLogDate, session.lastLogDate,
-                                 formats, labels);
-        filler.fill(model, *session.logEntries, order, session.wideDate);
-        if (result.skippedLines > 0)
-            err << skippedLinesMessage(result.skippedLines) << '\n';
+    std::shared_ptr<const DownloadTree> tree = std::make_shared<DownloadTree>();
+    if (session.lineCount() > 0) {
+        LogLines lines = session.takeLines();
+        std::shared_ptr<const AnalysisResult> result =
+            LogAnalyzer(locale, session.logDateOrder).run(lines);
+        labels = statisticsTexts(result->statistics, session.firstLogDate, session.lastLogDate,
+                                 *result->formats, labels);
+        if (result->skippedLines > 0)
+            err << skippedLinesMessage(result->skippedLines) << '\n';
+        tree = DownloadTreeBuilder::build(result, order);
     }
 
     // The tree can run to millions of lines: written as UTF-8 in large pieces.
@@ -192,7 +189,7 @@ int main(int argc, char* argv[])
     if (!stdOut.open(stdout, QIODevice::WriteOnly))
         return 1;
     const QByteArray headBytes = head.toUtf8();
-    if (stdOut.write(headBytes) != headBytes.size() || !writeTreeReportUtf8(model, stdOut) ||
+    if (stdOut.write(headBytes) != headBytes.size() || !writeTreeReport(*tree, stdOut) ||
         !stdOut.flush())
         return 1;
     return 0;

@@ -52,14 +52,6 @@ public:
     void reserve(std::size_t count);
     void clear();
 
-    // Starts bringing the cell of a hash into the cache: a large index is read
-    // at random, and a lookup known early need not wait for it later.
-    void prefetch(quint32 hash) const
-    {
-        if (!cells_.empty())
-            prefetchLine(cells_.data() + (hash & (cells_.size() - 1)));
-    }
-
 private:
     void place(quint64 cell);
     void grow(std::size_t cells);

@@ -7,18 +7,6 @@
 #include <sys/mman.h>
 #endif
 
-// Starts bringing the cache line at p in, for data about to be read.
-// (__builtin_prefetch alone is dropped by GCC when its address had to be
-// loaded first.)
-inline void prefetchLine(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
 // An allocator for the large arrays of a loaded log (hash tables, per-node
 // arrays of the tree): from a megabyte on, memory comes straight from the system
 // in large pages where it allows them. A page fault then covers two megabytes

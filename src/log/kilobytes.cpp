@@ -1,6 +1,6 @@
 #include "log/kilobytes.h"
 
-#include "log/formats.h"
+#include "log/line_views.h"
 
 #include <cfenv>
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr qint64 kMinKilobytes = std::numeric_limits<qint64>::min();
 
 std::optional<double> readByteCount(QStringView text)
 {
-    const QStringView t = trimSpaces(text);
+    const QStringView t = LineViews::trimSpaces(text);
     qsizetype i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
         ++i;

@@ -1,10 +1,9 @@
 #include "log/log_analyzer.h"
 
-#include "log/date_test.h"
-#include "log/formats.h"
 #include "log/kilobytes.h"
 #include "log/line_views.h"
-#include "log/log_session.h"
+#include "log/log_lines.h"
+#include "log/log_stamp_reader.h"
 #include "log/record_builders.h"
 
 #include <cmath>
@@ -25,25 +24,13 @@ double wholeBytes(double bytes)
     return bytes == std::floor(bytes) ? bytes : roundHalfEven(bytes);
 }
 
-} // namespace
-
-QString skippedLinesMessage(qint64 count)
-{
-    return QString::number(count) + QStringLiteral(" lines could not be analysed");
-}
-
-LogAnalyzer::LogAnalyzer(LogSession& session, const Formats& formats)
-    : session_(session), formats_(formats)
-{
-}
-
 // Classifies one line and hands it to its builder. View is the decoded text, or
 // the bytes of a line whose characters are all ASCII: both read the same.
 template <typename View, typename Line>
-void LogAnalyzer::analyse(View view, const Line& line, RecordBuilders& builders, Result& result)
+void analyse(View view, const Line& line, RecordBuilders& builders, AnalysisResult& result)
 {
-    Statistics& stats = session_.statistics;
-    const int prefix = session_.wideDate ? 22 : 20;
+    Statistics& stats = result.statistics;
+    const int prefix = result.wideDate ? 22 : 20;
     if (view.size() < prefix) {
         // A dated line too short to carry a message cannot be taken apart.
         ++result.skippedLines;
@@ -81,41 +68,56 @@ void LogAnalyzer::analyse(View view, const Line& line, RecordBuilders& builders,
     }
 }
 
-LogAnalyzer::Result LogAnalyzer::run(const Progress& progress)
+} // namespace
+
+QString skippedLinesMessage(qint64 count)
 {
-    Result result;
-    RecordBuilders builders(session_, formats_);
-    LogLines& lines = session_.logLines;
+    return QString::number(count) + QStringLiteral(" lines could not be analysed");
+}
+
+LogAnalyzer::LogAnalyzer(const QLocale& locale, DayMonthOrder logDateOrder)
+    : locale_(locale), logDateOrder_(logDateOrder)
+{
+}
+
+std::unique_ptr<AnalysisResult> LogAnalyzer::run(LogLines& lines, const Progress& progress) const
+{
+    auto result = std::make_unique<AnalysisResult>();
+    LogStampReader stamps(locale_, logDateOrder_);
+    RecordBuilders builders(*result, stamps);
     const int count = lines.count();
-    // A wide-date stretch shares its first 10 characters for hours.
-    DateHeadTest<10> wideDate(session_.dateTest());
+    // Whether a line has a 10-character date is the date test on its head,
+    // which passes in either day/month order. A wide-date stretch shares its
+    // first 10 characters for hours.
+    const DateTest dateTest(locale_);
+    DateHeadTest<10> wideDate(dateTest);
+    LogEntries& entries = *result->logEntries;
 
     for (int i = 1; i <= count; ++i) {
-        if (progress && !progress(i)) {
-            result.abandoned = true;
-            break;
-        }
+        if (progress && !progress(i))
+            return nullptr;
         if (i % kReleaseEvery == 0) {
             // The pages of the lines analysed so far hold the next records: they
             // are in memory already, where new pages would first be cleared.
-            lines.releaseThrough(i - 1,
-                                 [this](char* data, qsizetype size, LineBuffer::Release release) {
-                                     return session_.logEntries->adopt(data, size, release);
-                                 });
+            lines.releaseThrough(
+                i - 1, [&entries](char* data, qsizetype size, LineBuffer::Release release) {
+                    return entries.adopt(data, size, release);
+                });
         }
         const QByteArrayView raw = lines.raw(i);
-        session_.wideDate = wideDate(raw);
+        result->wideDate = wideDate(raw);
         if (lines.isAscii(i)) {
             const QLatin1StringView bytes(raw.data(), raw.size());
-            analyse(bytes, bytes, builders, result);
+            analyse(bytes, bytes, builders, *result);
         } else {
             const QString line = lines.line(i);
-            analyse(QStringView(line), line, builders, result);
+            analyse(QStringView(line), line, builders, *result);
         }
     }
     // Nothing reads the text of the lines after the analysis.
-    if (!result.abandoned)
-        lines.releaseThrough(count);
-    session_.logEntries->releaseSpare();
+    lines.releaseThrough(count);
+    entries.releaseSpare();
+    result->formats =
+        std::make_unique<DisplayFormats>(locale_, logDateOrder_, stamps.days(), stamps.keptTexts());
     return result;
 }

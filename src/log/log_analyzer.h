@@ -1,38 +1,33 @@
 #pragma once
 
-#include <QtGlobal>
+#include "log/analysis_result.h"
+#include "log/date_test.h"
+
+#include <QLocale>
 
 #include <functional>
+#include <memory>
 
-class Formats;
-class LogSession;
-class RecordBuilders;
+class LogLines;
 
 // Walks the loaded lines in file order, recognises each message by its first
 // words, hands it to its record builder and keeps the totals.
 class LogAnalyzer {
 public:
-    struct Result {
-        qint64 skippedLines = 0; // dated lines that could not be taken apart
-        bool abandoned = false;  // the progress callback asked to stop
-    };
-
     // Called with the 1-based line number before each line; return false to stop.
     using Progress = std::function<bool(int line)>;
 
-    // The analysis gives the text of the lines back as it goes (LogLines keeps
-    // their count): nothing reads it afterwards.
+    // Dates are read in the log's own day/month order (else the locale's) and
+    // shown in the locale's formats.
+    LogAnalyzer(const QLocale& locale, DayMonthOrder logDateOrder);
 
-    LogAnalyzer(LogSession& session, const Formats& formats);
-
-    Result run(const Progress& progress = {});
+    // Analyses the lines, giving their text back as it goes (the count stays):
+    // nothing reads it afterwards. Gives nothing when the progress stopped it.
+    std::unique_ptr<AnalysisResult> run(LogLines& lines, const Progress& progress = {}) const;
 
 private:
-    template <typename View, typename Line>
-    void analyse(View view, const Line& line, RecordBuilders& builders, Result& result);
-
-    LogSession& session_;
-    const Formats& formats_;
+    QLocale locale_;
+    DayMonthOrder logDateOrder_;
 };
 
 // The " N lines could not be analysed" message.

@@ -11,16 +11,30 @@ LogSession::LogSession(const PathResolver& resolver, const QLocale& locale)
 
 void LogSession::resetRecords()
 {
-    statistics = Statistics{};
-    wideDate = false;
-    logEntries = std::make_unique<LogEntries>();
-    logCurEntries = std::make_unique<LogCurEntries>();
+    analysis_.reset();
+}
+
+void LogSession::setAnalysis(std::shared_ptr<const AnalysisResult> analysis)
+{
+    analysis_ = std::move(analysis);
+}
+
+const Statistics& LogSession::statistics() const
+{
+    static const Statistics none;
+    return analysis_ ? analysis_->statistics : none;
+}
+
+LogLines LogSession::takeLines()
+{
+    return std::move(logLines_);
 }
 
 LogSession::LoadOutcome LogSession::loadLogFile(const QString& storedPath,
                                                 const LoadProgress& progress)
 {
-    logLines = LogLines();
+    logLines_ = LogLines();
+    lineCount_ = 0;
     const QString localPath = resolver_.resolve(storedPath);
     LogLoadResult result = ::loadLogFile(localPath, dateTest_, progress);
 
@@ -48,16 +62,17 @@ LogSession::LoadOutcome LogSession::loadLogFile(const QString& storedPath,
         outcome.badRecords = result.badRecords;
         outcome.message = result.badRecords > 0 ? LoadOutcome::Message::BadRecords
                                                 : LoadOutcome::Message::NoDatedLines;
-        outcome.detail = Messages::aboutLog(storedPath, localPath,
-                                            result.badRecords > 0
-                                                ? QStringLiteral("no line begins with a date")
-                                                : QStringLiteral("the file is empty"));
+        outcome.detail =
+            Messages::aboutLog(storedPath, localPath,
+                               result.badRecords > 0 ? QStringLiteral("no line begins with a date")
+                                                     : QStringLiteral("the file is empty"));
         return outcome;
     case LogLoadResult::Status::Loaded:
         break;
     }
     loadedLogStamp = result.stamp;
-    logLines = std::move(result.lines);
+    logLines_ = std::move(result.lines);
+    lineCount_ = logLines_.count();
     logDateOrder = result.dateOrder;
     dateTest_.setReadingOrder(logDateOrder);
     firstLogDate = result.firstLogDate;

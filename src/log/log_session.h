@@ -1,10 +1,9 @@
 #pragma once
 
+#include "log/analysis_result.h"
 #include "log/date_test.h"
 #include "log/log_lines.h"
 #include "log/log_loader.h"
-#include "log/statistics.h"
-#include "records/log_entries.h"
 
 #include <QString>
 
@@ -13,7 +12,9 @@
 class PathResolver;
 
 // The state of the loaded log, shared by the window and tavrin-report: the
-// accepted lines, what was loaded from where, the records and the totals.
+// loaded log (its accepted lines, what was loaded from where), written only
+// by loadLogFile(), and the result of its analysis, written only by
+// setAnalysis().
 class LogSession {
 public:
     // What a load asks the user to be told.
@@ -30,7 +31,8 @@ public:
 
     explicit LogSession(const PathResolver& resolver, const QLocale& locale = QLocale::system());
 
-    // The record side of resetting before a load: counters to 0, new empty collections.
+    // The record side of resetting before a load: no analysis, so no records
+    // and counters at 0.
     void resetRecords();
 
     // Reads the log at the stored path (resolved for this machine) into logLines
@@ -47,7 +49,18 @@ public:
     const DateTest& dateTest() const { return dateTest_; }
     const PathResolver& resolver() const { return resolver_; }
 
-    LogLines logLines;
+    // The number of accepted lines of the loaded log; it stays when the lines
+    // are taken for the analysis.
+    int lineCount() const { return lineCount_; }
+    // The accepted lines, for the analysis to read and give back as it goes.
+    LogLines takeLines();
+
+    // The loaded log's analysis, once it has been made; nothing before.
+    const std::shared_ptr<const AnalysisResult>& analysis() const { return analysis_; }
+    void setAnalysis(std::shared_ptr<const AnalysisResult> analysis);
+    // The analysis's totals, or all 0 without one.
+    const Statistics& statistics() const;
+
     QString loadedLogPath;  // as stored (what the file row shows)
     QString loadedLogStamp; // last-modified text of the file taken at loading
     QString firstLogDate;
@@ -57,12 +70,10 @@ public:
     // among themselves, else the locale's. Give it to the Formats that format them.
     DayMonthOrder logDateOrder = DayMonthOrder::Locale;
 
-    std::unique_ptr<LogEntries> logEntries = std::make_unique<LogEntries>();
-    std::unique_ptr<LogCurEntries> logCurEntries = std::make_unique<LogCurEntries>();
-    Statistics statistics;
-    bool wideDate = false;
-
 private:
     const PathResolver& resolver_;
     DateTest dateTest_;
+    LogLines logLines_;
+    int lineCount_ = 0;
+    std::shared_ptr<const AnalysisResult> analysis_;
 };

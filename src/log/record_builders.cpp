@@ -1,9 +1,9 @@
 #include "log/record_builders.h"
 
-#include "log/formats.h"
+#include "log/analysis_result.h"
 #include "log/kilobytes.h"
 #include "log/line_views.h"
-#include "log/log_session.h"
+#include "log/log_stamp_reader.h"
 
 #include <optional>
 #include <type_traits>
@@ -45,14 +45,14 @@ QString lookupName(QStringView name, std::string&)
 
 } // namespace
 
-RecordBuilders::RecordBuilders(LogSession& session, const Formats& formats)
-    : session_(session), formats_(formats)
+RecordBuilders::RecordBuilders(AnalysisResult& result, LogStampReader& stamps)
+    : result_(result), stamps_(stamps)
 {
 }
 
 int RecordBuilders::dateWidth() const
 {
-    return session_.wideDate ? 10 : 8;
+    return result_.wideDate ? 10 : 8;
 }
 
 int RecordBuilders::prefixWidth() const
@@ -60,42 +60,19 @@ int RecordBuilders::prefixWidth() const
     return dateWidth() + 12;
 }
 
-namespace {
-
-// The date-time text of a line: its date piece as a short date, " - ", its time
-// piece formatted. For ASCII bytes it is made in scratch from remembered pieces.
-QAnyStringView dateTimeOf(QLatin1StringView line, int w, const Formats& formats,
-                          std::string& scratch, QString& text)
+template <typename View> LogStamp RecordBuilders::stampOf(View line)
 {
-    const QLatin1StringView date = line.first(qMin<qsizetype>(w, line.size()));
-    const QLatin1StringView time = midOf(line, w + 1, 8);
-    scratch.clear();
-    if (formats.appendLogShortDate(date, scratch)) {
-        scratch.append(" - ");
-        if (formats.appendTime(time, scratch))
-            return QLatin1StringView(scratch.data(), qsizetype(scratch.size()));
-    }
-    text = formats.logDateTimeText(QString(date), QString(time));
-    return text;
+    const int w = dateWidth();
+    return stamps_.read(line.first(qMin<qsizetype>(w, line.size())), midOf(line, w + 1, 8));
 }
-
-QAnyStringView dateTimeOf(QStringView line, int w, const Formats& formats, std::string&,
-                          QString& text)
-{
-    text = formats.logDateTimeText(line.first(qMin<qsizetype>(w, line.size())),
-                                   midOf(line, w + 1, 8));
-    return text;
-}
-
-} // namespace
 
 template <typename View> LogEntry* RecordBuilders::openRecordFor(View nameText)
 {
     const auto name = lookupName(namePart(nameText), name_);
-    const LogKeys* open = session_.logCurEntries->find(name);
+    const LogKeys* open = result_.logCurEntries->find(name);
     if (!open)
         return nullptr;
-    return session_.logEntries->itemFor(*open);
+    return result_.logEntries->itemFor(*open);
 }
 
 template <typename View> bool RecordBuilders::fileLine(View line)
@@ -117,27 +94,19 @@ template <typename View> bool RecordBuilders::fileLine(View line)
     const auto fileName = lowerName(namePart(url), name_);
     const FoldedKey nameKey(fileName);
 
-    session_.logCurEntries->removeIfPresent(nameKey);
-    ++session_.statistics.fileCount;
+    result_.logCurEntries->removeIfPresent(nameKey);
+    ++result_.statistics.fileCount;
 
     // A record made for a URL seen before starts with its own count of
     // kilobytes; the earlier record loses its key.
-    QString text;
-    const QAnyStringView started = dateTimeOf(line, dateWidth(), formats_, scratch_, text);
+    const LogStamp started = stampOf(line);
     LogEntry* entry;
-    if constexpr (std::is_same_v<View, QLatin1StringView>) {
-        if (text.isNull()) // made of Latin-1 pieces, in scratch_
-            entry = session_.logEntries->addDownload(
-                url, *urlKey, fileName, localPath,
-                QLatin1StringView(scratch_.data(), qsizetype(scratch_.size())));
-        else
-            entry = session_.logEntries->addDownload(url, *urlKey, QAnyStringView(fileName),
-                                                     QAnyStringView(localPath), started);
-    } else {
-        entry = session_.logEntries->addDownload(url, fileName, localPath, started);
-    }
+    if constexpr (std::is_same_v<View, QLatin1StringView>)
+        entry = result_.logEntries->addDownload(url, *urlKey, fileName, localPath, started);
+    else
+        entry = result_.logEntries->addDownload(url, fileName, localPath, started);
     if (entry && !fileName.isEmpty())
-        session_.logCurEntries->addFor(entry, *session_.logEntries, nameKey);
+        result_.logCurEntries->addFor(entry, *result_.logEntries, nameKey);
     return true;
 }
 
@@ -171,15 +140,12 @@ template <typename View> void RecordBuilders::startLine(View line)
 template <typename View> void RecordBuilders::finishedLine(View line)
 {
     const FoldedKey name(lookupName(namePart(trimSpaces(from(line, prefixWidth() + 22))), name_));
-    const LogKeys* open = session_.logCurEntries->find(name);
+    const LogKeys* open = result_.logCurEntries->find(name);
     if (!open)
         return;
-    if (LogEntry* entry = session_.logEntries->itemFor(*open)) {
-        QString text;
-        session_.logEntries->setDateFinished(
-            entry, dateTimeOf(line, dateWidth(), formats_, scratch_, text));
-    }
-    session_.logCurEntries->removeIfPresent(name);
+    if (LogEntry* entry = result_.logEntries->itemFor(*open))
+        entry->finished = stampOf(line);
+    result_.logCurEntries->removeIfPresent(name);
 }
 
 bool RecordBuilders::handleFileLine(const QString& line)

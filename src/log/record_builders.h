@@ -3,19 +3,21 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include "records/log_stamp.h"
+
 #include <string>
 
-class Formats;
-class LogSession;
+class LogStampReader;
+struct AnalysisResult;
 struct LogEntry;
 
 // Build and update download records from single log lines. Each builder takes
-// the whole line and reads the session's wideDate for its positions. A line of
+// the whole line and reads the result's wideDate for its positions. A line of
 // ASCII characters may be given as its bytes, which spares decoding it: the
 // pieces are cut out of the bytes and only what goes into a record is kept.
 class RecordBuilders {
 public:
-    RecordBuilders(LogSession& session, const Formats& formats);
+    RecordBuilders(AnalysisResult& result, LogStampReader& stamps);
 
     // Gives false when the line cannot be taken apart (no "=" after the local
     // path's start); nothing is changed then.
@@ -41,8 +43,10 @@ private:
     // The record that the file name of a name text leads to, or nullptr.
     template <typename View> LogEntry* openRecordFor(View nameText);
 
-    LogSession& session_;
-    const Formats& formats_;
-    std::string scratch_; // date-time texts of ASCII lines
-    std::string name_;    // file names of ASCII lines, lower-cased
+    // The line's date and time pieces read as a stamp.
+    template <typename View> LogStamp stampOf(View line);
+
+    AnalysisResult& result_;
+    LogStampReader& stamps_;
+    std::string name_; // file names of ASCII lines, lower-cased
 };

@@ -1,6 +1,7 @@
 #include "log/statistics_text.h"
 
-#include "log/formats.h"
+#include "base/text_sink.h"
+#include "log/display_formats.h"
 #include "log/statistics.h"
 
 QStringList statisticsCaptions()
@@ -12,7 +13,7 @@ QStringList statisticsCaptions()
 }
 
 QStringList statisticsTexts(const Statistics& stats, const QString& firstLogDate,
-                            const QString& lastLogDate, const Formats& formats,
+                            const QString& lastLogDate, const DisplayFormats& formats,
                             const QStringList& previous)
 {
     QStringList texts = previous;
@@ -22,10 +23,13 @@ QStringList statisticsTexts(const Statistics& stats, const QString& firstLogDate
     texts[1] = QString::number(stats.resumeCount);
     texts[2] = QString::number(stats.restartCount);
     texts[3] = QString::number(stats.finishCount);
-    texts[4] = formats.groupedDigits(stats.resumedKBytes) + QStringLiteral(" Kb");
-    if (const auto date = formats.readLogDate(QStringView(firstLogDate)))
-        texts[5] = formats.shortDate(*date);
-    if (const auto date = formats.readLogDate(QStringView(lastLogDate)))
-        texts[6] = formats.shortDate(*date);
+    QString kilobytes;
+    QStringSink sink(kilobytes);
+    formats.groupedDigits(sink, stats.resumedKBytes);
+    texts[4] = kilobytes + QStringLiteral(" Kb");
+    if (const auto date = formats.logDateAsShortDate(firstLogDate))
+        texts[5] = *date;
+    if (const auto date = formats.logDateAsShortDate(lastLogDate))
+        texts[6] = *date;
     return texts;
 }

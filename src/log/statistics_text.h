@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class Formats;
+class DisplayFormats;
 struct Statistics;
 
 // The captions of the seven statistics rows, in display order.
@@ -14,5 +14,5 @@ QStringList statisticsCaptions();
 // last log dates as short dates. A date that does not read as one leaves the
 // earlier text (from previous) in place.
 QStringList statisticsTexts(const Statistics& stats, const QString& firstLogDate,
-                            const QString& lastLogDate, const Formats& formats,
+                            const QString& lastLogDate, const DisplayFormats& formats,
                             const QStringList& previous);

@@ -43,8 +43,8 @@ LogEntry* LogEntries::add(const Fields& fields, const QString& sKey)
     entry->url = texts_.add(QStringView(fields.url));
     entry->resumes = fields.resumes;
     entry->restarts = fields.restarts;
-    entry->dateStarted = texts_.add(QStringView(fields.dateStarted));
-    entry->dateFinished = texts_.add(QStringView(fields.dateFinished));
+    entry->started = fields.started;
+    entry->finished = fields.finished;
     entry->num = fields.num;
     entry->mirrors = fields.mirrors;
 
@@ -80,21 +80,20 @@ void LogEntries::supersede(const FoldedKey& key, bool clearKey)
 
 // A download's other texts, stored after its URL: a record and the texts made
 // with it lie together.
-template <typename Text>
-void LogEntries::addTexts(LogEntry* entry, Text fName, Text localPath, Text dateStarted)
+template <typename Text> void LogEntries::addTexts(LogEntry* entry, Text fName, Text localPath)
 {
     entry->fName = texts_.add(fName);
     entry->localName = texts_.add(localPath);
-    entry->dateStarted = texts_.add(dateStarted);
 }
 
 LogEntry* LogEntries::addDownload(QAnyStringView url, QAnyStringView fName,
-                                  QAnyStringView localPath, QAnyStringView dateStarted)
+                                  QAnyStringView localPath, LogStamp started)
 {
     LogEntry* entry = newEntry();
     entry->url = texts_.add(url);
     entry->key = texts_.upperOf(entry->url);
-    addTexts(entry, fName, localPath, dateStarted);
+    entry->started = started;
+    addTexts(entry, fName, localPath);
     if (entry->key.isEmpty()) {
         append(entry, RecordText(), 0);
         return entry;
@@ -108,13 +107,14 @@ LogEntry* LogEntries::addDownload(QAnyStringView url, QAnyStringView fName,
 
 template <typename Text>
 LogEntry* LogEntries::addDownloadOf(QLatin1StringView url, const FoldedKey& urlKey, Text fName,
-                                    Text localPath, Text dateStarted)
+                                    Text localPath, LogStamp started)
 {
     LogEntry* entry = newEntry();
     entry->url = texts_.add(url);
     // An ASCII URL upper-cases to a view of itself, which is its folded key too.
     entry->key = TextStore::upperOfAscii(entry->url);
-    addTexts(entry, fName, localPath, dateStarted);
+    entry->started = started;
+    addTexts(entry, fName, localPath);
     if (entry->key.isEmpty()) {
         append(entry, RecordText(), 0);
         return entry;
@@ -125,17 +125,16 @@ LogEntry* LogEntries::addDownloadOf(QLatin1StringView url, const FoldedKey& urlK
 }
 
 LogEntry* LogEntries::addDownload(QLatin1StringView url, const FoldedKey& urlKey,
-                                  QAnyStringView fName, QAnyStringView localPath,
-                                  QAnyStringView dateStarted)
+                                  QAnyStringView fName, QAnyStringView localPath, LogStamp started)
 {
-    return addDownloadOf(url, urlKey, fName, localPath, dateStarted);
+    return addDownloadOf(url, urlKey, fName, localPath, started);
 }
 
 LogEntry* LogEntries::addDownload(QLatin1StringView url, const FoldedKey& urlKey,
                                   QLatin1StringView fName, QLatin1StringView localPath,
-                                  QLatin1StringView dateStarted)
+                                  LogStamp started)
 {
-    return addDownloadOf(url, urlKey, fName, localPath, dateStarted);
+    return addDownloadOf(url, urlKey, fName, localPath, started);
 }
 
 LogEntry* LogEntries::item(int position) const
@@ -169,11 +168,6 @@ void LogEntries::hint(LogKeys& keys, LogEntry* record) const
 {
     keys.hintOwner = id_;
     keys.hint = record;
-}
-
-void LogEntries::setDateFinished(LogEntry* record, QAnyStringView text)
-{
-    record->dateFinished = texts_.add(text);
 }
 
 void LogEntries::remove(int position)

@@ -26,8 +26,8 @@ public:
         QString url;
         qint64 resumes = -1;
         qint64 restarts = 0;
-        QString dateStarted;
-        QString dateFinished;
+        LogStamp started;
+        LogStamp finished;
         qint64 num = 0;
         qint64 mirrors = -1;
     };
@@ -48,12 +48,12 @@ public:
     // first. The same as item(url.toUpper()) (clearing its Key) followed by
     // add() with that key.
     LogEntry* addDownload(QAnyStringView url, QAnyStringView fName, QAnyStringView localPath,
-                          QAnyStringView dateStarted);
+                          LogStamp started);
     // The same for an ASCII URL whose key the caller has folded already.
     LogEntry* addDownload(QLatin1StringView url, const FoldedKey& urlKey, QAnyStringView fName,
-                          QAnyStringView localPath, QAnyStringView dateStarted);
+                          QAnyStringView localPath, LogStamp started);
     LogEntry* addDownload(QLatin1StringView url, const FoldedKey& urlKey, QLatin1StringView fName,
-                          QLatin1StringView localPath, QLatin1StringView dateStarted);
+                          QLatin1StringView localPath, LogStamp started);
 
     // By position (1..count): throws ClassError "LogEntries Collection Get" outside.
     LogEntry* item(int position) const;
@@ -64,8 +64,6 @@ public:
     LogEntry* itemFor(const LogKeys& keys) const;
     // Leaves a hint in keys that the record is the one under keys.logKey.
     void hint(LogKeys& keys, LogEntry* record) const;
-
-    void setDateFinished(LogEntry* record, QAnyStringView text);
 
     int count() const { return slots_.count(); }
     void remove(int position);
@@ -88,9 +86,8 @@ public:
 private:
     template <typename Text>
     LogEntry* addDownloadOf(QLatin1StringView url, const FoldedKey& urlKey, Text fName,
-                            Text localPath, Text dateStarted);
-    template <typename Text>
-    void addTexts(LogEntry* entry, Text fName, Text localPath, Text dateStarted);
+                            Text localPath, LogStamp started);
+    template <typename Text> void addTexts(LogEntry* entry, Text fName, Text localPath);
     LogEntry* newEntry();
     void append(LogEntry* entry, const RecordText& foldedKey, quint32 hash);
     void take(std::size_t slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/log_stamp.h"
 #include "records/record_text.h"
 
 #include <QString>
@@ -9,7 +10,7 @@ class LogEntries;
 
 // One download rebuilt from the log. Counters are 64-bit: downloads above
 // 2 GB are ordinary now. The texts are kept by the LogEntries that holds the
-// record and are changed through it.
+// record; dates and times are values (LogStamp), formatted when shown.
 struct LogEntry {
     RecordText key;       // upper-cased URL; emptied when a later record supersedes this one
     RecordText fName;     // last component of the URL, lower case
@@ -17,10 +18,10 @@ struct LogEntry {
     RecordText url;
     qint64 resumes = -1; // -1 so the first real resume counts from 0
     qint64 restarts = 0;
-    RecordText dateStarted;  // "<short date> - <hh:mm:ss AP>"
-    RecordText dateFinished; // empty until the download finishes
-    qint64 num = 0;          // kilobytes resumed
-    qint64 mirrors = -1;     // -1 so the first "(Re)Started" (the first start) counts from 0
+    LogStamp started;    // of the record's "File: " line
+    LogStamp finished;   // of its "Finished downloading" line; null until then
+    qint64 num = 0;      // kilobytes resumed
+    qint64 mirrors = -1; // -1 so the first "(Re)Started" (the first start) counts from 0
 
 private:
     friend class LogEntries;

@@ -37,18 +37,6 @@ bool isAsciiText(QStringView text)
     return true;
 }
 
-bool appendIfLatin1(QStringView text, std::string& out)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    const std::size_t at = out.size();
-    out.resize(at + std::size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[at + std::size_t(i)] = char(text[i].unicode());
-    return true;
-}
-
 QString RecordText::toString() const
 {
     if (wide_)
@@ -61,20 +49,6 @@ QString RecordText::toString() const
                 out[i] = char16_t(out[i] - (u'a' - u'A'));
     }
     return text;
-}
-
-bool RecordText::appendLatin1(std::string& out) const
-{
-    if (wide_)
-        return false; // kept wide only for a character beyond Latin-1
-    const std::size_t at = out.size();
-    out.append(static_cast<const char*>(data_), size_);
-    if (upper_) {
-        char* p = out.data() + at;
-        for (quint32 i = 0; i < size_; ++i)
-            p[i] = Latin1Case::asciiUpper(p[i]);
-    }
-    return true;
 }
 
 bool operator==(const RecordText& a, const RecordText& b)

@@ -36,9 +36,6 @@ public:
 
     QString toString() const;
     operator QString() const { return toString(); }
-    // Appends the characters to out as Latin-1 and gives true, or gives false
-    // (out unchanged) when a character is beyond Latin-1.
-    bool appendLatin1(std::string& out) const;
 
     void clear() { *this = RecordText(); }
 
@@ -165,7 +162,3 @@ private:
 // True when every character is ASCII (below 128).
 bool isAsciiText(QLatin1StringView text);
 bool isAsciiText(QStringView text);
-
-// Appends the text to out as Latin-1 and gives true, or gives false (out
-// unchanged) when a character is beyond Latin-1.
-bool appendIfLatin1(QStringView text, std::string& out);

@@ -1,6 +1,8 @@
 #include "tree/open_command.h"
 
-#include "log/formats.h"
+#include "tree/node_text.h"
+
+#include "log/line_views.h"
 #include "platform/desktop_opener.h"
 #include "platform/path_resolver.h"
 
@@ -8,16 +10,42 @@
 
 #include <filesystem>
 
-OpenTarget openTargetFor(const QString& nodeText)
+namespace {
+
+QString trimmed(QStringView text)
 {
-    if (nodeText.startsWith(QLatin1String("URL")))
-        return {OpenTarget::Kind::Url, trimSpaces(QStringView(nodeText).mid(4)).toString()};
-    if (nodeText.startsWith(QLatin1String("FTP"), Qt::CaseInsensitive) ||
-        nodeText.startsWith(QLatin1String("HTTP"), Qt::CaseInsensitive))
-        return {OpenTarget::Kind::Url, nodeText};
-    if (nodeText.startsWith(QLatin1String("Local Path")))
-        return {OpenTarget::Kind::LocalFile, trimSpaces(QStringView(nodeText).mid(11)).toString()};
+    return LineViews::trimSpaces(text).toString();
+}
+
+} // namespace
+
+OpenTarget openTargetForText(const QString& text)
+{
+    if (text.startsWith(QLatin1String("URL")))
+        return {OpenTarget::Kind::Url, trimmed(QStringView(text).mid(4))};
+    if (text.startsWith(QLatin1String("FTP"), Qt::CaseInsensitive) ||
+        text.startsWith(QLatin1String("HTTP"), Qt::CaseInsensitive))
+        return {OpenTarget::Kind::Url, text};
+    if (text.startsWith(QLatin1String("Local Path")))
+        return {OpenTarget::Kind::LocalFile, trimmed(QStringView(text).mid(11))};
     return {};
+}
+
+OpenTarget openTargetFor(const DownloadTree& tree, int position)
+{
+    if (position < 1 || position > tree.nodeCount())
+        return {};
+    switch (nodeKindInfo(tree.kind(position)).opens) {
+    case NodeOpens::Nothing:
+        return {};
+    case NodeOpens::Url:
+        return {OpenTarget::Kind::Url, trimmed(tree.record(position).url.toString())};
+    case NodeOpens::LocalFile:
+        return {OpenTarget::Kind::LocalFile, trimmed(tree.record(position).localName.toString())};
+    case NodeOpens::WebAddressText:
+        break;
+    }
+    return openTargetForText(NodeText::text(tree, position));
 }
 
 bool isOpenableFile(const QString& localPath)
@@ -29,10 +57,10 @@ bool isOpenableFile(const QString& localPath)
     return !QFileInfo(localPath).fileName().startsWith(QLatin1Char('.'));
 }
 
-OpenResult openNodeTarget(const QString& nodeText, const PathResolver& resolver,
+OpenResult openNodeTarget(const DownloadTree& tree, int position, const PathResolver& resolver,
                           DesktopOpener& opener)
 {
-    const OpenTarget target = openTargetFor(nodeText);
+    const OpenTarget target = openTargetFor(tree, position);
     QUrl url;
     switch (target.kind) {
     case OpenTarget::Kind::Nothing:
@@ -53,7 +81,8 @@ OpenResult openNodeTarget(const QString& nodeText, const PathResolver& resolver,
     case OpenTarget::Kind::LocalFile: {
         const QString local = resolver.resolve(target.target);
         if (!isOpenableFile(local))
-            return {OpenResult::Outcome::FileMissing, QStringLiteral("File has been moved or deleted.")};
+            return {OpenResult::Outcome::FileMissing,
+                    QStringLiteral("File has been moved or deleted.")};
         url = QUrl::fromLocalFile(local);
         break;
     }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QIODevice>
-#include <QTextStream>
+class DownloadTree;
+class QIODevice;
 
-class TreeModel;
-
-// Writes every node in display order, depth first: two spaces per level, the
-// node's key, a TAB, its text.
-void writeTreeReport(const TreeModel& model, QTextStream& out);
-
-// The same report as UTF-8, written to the device in large pieces without a
-// QString per node. Gives false when the device refused a write.
-bool writeTreeReportUtf8(const TreeModel& model, QIODevice& device);
+// Writes every node in display order, depth first, as UTF-8: two spaces per
+// level, the node's key, a TAB, its text and a line end. The report of a large
+// log runs to millions of lines: it is made as Latin-1 bytes, without a
+// QString per node, and written in large pieces. Gives false when the device
+// refused a write.
+bool writeTreeReport(const DownloadTree& tree, QIODevice& device);

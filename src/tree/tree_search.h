@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TreeModel;
+class DownloadTree;
 
 // Finding nodes by a piece of their text, over node positions in order of
 // addition (not screen order). The search does not wrap.
@@ -15,5 +15,7 @@ enum class SearchRange {
 // Gives the position of the first node whose text contains searchText, or 0.
 // selected is the position of the selected node, 0 when there is none (then
 // Next and Previous visit nothing). An empty search text matches every node.
-int findNode(const TreeModel& model, const QString& searchText, bool caseSensitive,
+// Without regard to case, both texts are compared with each character
+// upper-cased by itself.
+int findNode(const DownloadTree& tree, const QString& searchText, bool caseSensitive,
              SearchRange range, int selected);

@@ -3,11 +3,11 @@
 #include "controls/hot_command.h"
 #include "controls/uc_pbar.h"
 #include "log/messages.h"
+#include "monitor/download_monitor.h"
 #include "platform/gui/qt_desktop_opener.h"
 #include "platform/registry_reader.h"
-#include "tree/tree_filler.h"
+#include "tree/analysis_work.h"
 #include "tree/tree_model.h"
-#include "monitor/download_monitor.h"
 #include "window/handle_label.h"
 #include "window/tavrin_background.h"
 #include "window/tray_icon.h"
@@ -17,14 +17,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -35,7 +35,6 @@
 MainWindow::MainWindow(Skin skin, const RegistryReader& registry, const PathResolver& resolver,
                        DataExchangeClient* exchange, QWidget* parent)
     : QWidget(parent), skin_(skin), registry_(registry), exchange_(exchange), session_(resolver),
-      treeFiller_(std::make_unique<TreeFiller>(formats_)),
       ownOpener_(std::make_unique<QtDesktopOpener>()), desktopOpener_(ownOpener_.get())
 {
     createControls();
@@ -63,8 +62,7 @@ MainWindow::MainWindow(Skin skin, const RegistryReader& registry, const PathReso
 
 MainWindow::~MainWindow()
 {
-    // The tree's nodes read their records through the filler: empty it first.
-    treeModel->clear();
+    work_->cancel();
 }
 
 void MainWindow::setDesktopOpener(DesktopOpener* opener)
@@ -145,8 +143,7 @@ void MainWindow::formLoad()
         txtFileName->setText(Messages::noLogLoaded());
     }
 
-    // 4.
-    session_.logLines = LogLines();
+    // 4. No lines are loaded yet: the session starts without them.
 
     // 5.
     QCoreApplication::processEvents();
@@ -164,6 +161,11 @@ void MainWindow::formLoad()
 void MainWindow::formQueryUnload()
 {
     closeRequested_ = true;
+    // Work under way ends now, with the program.
+    const bool working = work_->isRunning();
+    work_->cancel();
+    if (working)
+        Q_EMIT workSettled();
     monitor_->shutDown();
     if (tray_)
         tray_->deleteIcon();
@@ -180,7 +182,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     // One local file, and only while no load runs.
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (!busy_ && urls.size() == 1 && urls.first().isLocalFile())
+    if (!occupied() && urls.size() == 1 && urls.first().isLocalFile())
         event->acceptProposedAction();
 }
 
@@ -192,7 +194,8 @@ void MainWindow::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // After the drop is done: the drag's own event loop must not hold the load.
     const QString path = urls.first().toLocalFile();
-    QMetaObject::invokeMethod(this, [this, path] { openLogFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { openLogFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

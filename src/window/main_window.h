@@ -1,6 +1,5 @@
 #pragma once
 
-#include "log/formats.h"
 #include "log/log_session.h"
 #include "tree/sort_order.h"
 #include "tree/tree_search.h"
@@ -15,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class AnalysisWork;
 class DataExchangeClient;
+class DownloadTree;
 class DesktopOpener;
 class DownloadMonitor;
 class FittingLabel;
@@ -29,8 +30,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTreeView;
 class RegistryReader;
+class QTimer;
 class TrayIcon;
-class TreeFiller;
 class TreeModel;
 class UcPBar;
 
@@ -68,6 +69,14 @@ public:
     // GetRight's configured log, else none (the dialog's own choice).
     QString dialogFolder() const;
 
+    // While the analysis or a fill runs on its thread: commands wait for it
+    // no more than they did for the work itself, they are dropped.
+    bool isWorking() const;
+
+Q_SIGNALS:
+    // The analysis or a fill has ended: its result is shown, or the window closed.
+    void workSettled();
+
 public Q_SLOTS:
     void cmdGetLog_Click();
     void cmdOpenDefault_Click();
@@ -97,6 +106,8 @@ protected:
     virtual std::optional<QString> chooseLogFile();
     // Asks the window system to move the window with the pointer.
     virtual bool startSystemMove();
+    // Told when the analysis or a fill has been started on its thread.
+    virtual void workStarted() {}
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -131,7 +142,15 @@ private:
     void analyzeLog();
 
     // The tree.
+    enum class WorkKind { Analysis, Fill };
     void populateTree();
+    void beginWork(WorkKind kind);
+    void showWorkProgress();
+    void showFillProgress(int record, int records);
+    void workFinished(const std::shared_ptr<const AnalysisResult>& analysis,
+                      const std::shared_ptr<const DownloadTree>& tree);
+    // A load or a command is under way, on this thread or on the work's.
+    bool occupied() const { return busy_ || isWorking(); }
     void sortCommand(SortOrder order);
     std::array<HotCommand*, 5> sortCommands() const;
 
@@ -148,8 +167,10 @@ private:
     const RegistryReader& registry_;
     DataExchangeClient* exchange_; // handed to the monitor when it is made
     LogSession session_;
-    Formats formats_; // reads dates in the loaded log's own order
-    std::unique_ptr<TreeFiller> treeFiller_;
+    AnalysisWork* work_ = nullptr;
+    QTimer* workProgress_ = nullptr;
+    WorkKind workKind_ = WorkKind::Analysis;
+    bool monitorWasOn_ = false; // the monitor's state when the analysis paused it
     std::unique_ptr<DesktopOpener> ownOpener_;
     DesktopOpener* desktopOpener_ = nullptr;
     SortOrder sortOrder_ = SortOrder::SortNone;

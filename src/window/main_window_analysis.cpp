@@ -1,5 +1,6 @@
 // The window's side of the analysis and of the tree: AnalyzeLog, PopulateTree
-// and the five sort commands. The work itself is LogAnalyzer's and TreeFiller's.
+// and the five sort commands. The work itself runs on AnalysisWork's thread;
+// the window shows how it goes and takes what it gives when it comes.
 #include "window/main_window.h"
 
 #include "controls/fitting_label.h"
@@ -8,127 +9,135 @@
 #include "log/log_analyzer.h"
 #include "log/messages.h"
 #include "log/statistics_text.h"
-#include "tree/tree_filler.h"
+#include "tree/analysis_work.h"
 #include "tree/tree_model.h"
 #include "window/progress_pacer.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
+#include <QTimer>
 #include <QTreeView>
-
-namespace {
-
-// Lets the window repaint and timers run in the middle of long work. Clicks
-// and keys wait until the work is done; the commands they could reach are
-// disabled then anyway.
-void keepWindowAlive()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 // AnalyzeLog
 void MainWindow::analyzeLog()
 {
-    if (session_.logLines.isEmpty()) {
+    if (session_.lineCount() == 0) {
         endProgress();
         return;
     }
-    const bool monitorWasOn = chkMonitor->isChecked();
+    monitorWasOn_ = chkMonitor->isChecked();
     chkMonitor->setChecked(false);
     chkMonitor->setEnabled(false);
 
-    const int lines = session_.logLines.count();
     PBar1->show();
     PBar1->setCaption(QStringLiteral("Analyzing"));
-    PBar1->setMax(lines);
+    PBar1->setMax(session_.lineCount());
     PBar1->setMin(1);
     repaint();
     tvwFiles->hide();
-
-    ProgressPacer pacer;
-    const LogAnalyzer::Result result = LogAnalyzer(session_, formats_).run([&](int line) {
-        // The clock is read every thousand lines or so: reading it for every
-        // line of a large log would cost more than the yields themselves.
-        if (((line & 0x3FF) == 0 && pacer.due()) || line == lines) {
-            PBar1->setValue(line);
-            keepWindowAlive();
-        }
-        return !closeRequested_;
-    });
-    if (result.abandoned)
-        return; // the window is closing
-
-    tvwFiles->show();
-    QStringList texts;
-    for (const FittingLabel* label : lblStatTxt)
-        texts << label->text();
-    texts = statisticsTexts(session_.statistics, session_.firstLogDate, session_.lastLogDate,
-                            formats_, texts);
-    for (int i = 0; i < StatCount; ++i)
-        setStatText(i, texts[i]);
-
-    QCoreApplication::processEvents();
-    if (closeRequested_)
-        return;
-
-    chkMonitor->setEnabled(true);
-    chkMonitor->setChecked(monitorWasOn);
-    for (HotCommand* command :
-         {cmdCase, cmdSearch, cmdSearchNext, cmdSearchPrev, cmdPlay, cmdReRead})
-        command->setEnabled(true);
-    txtSearch->setEnabled(true);
-
-    populateTree();
-    if (closeRequested_)
-        return;
-    endProgress();
-
-    // A line that could not be taken apart was skipped, not the rest of the log.
-    if (result.skippedLines > 0)
-        showMessage(skippedLinesMessage(result.skippedLines), QMessageBox::Information,
-                    Messages::appTitle());
+    // Until the result comes, the commands ResetLog disabled stay disabled.
+    work_->analyse(session_.takeLines(), QLocale::system(), session_.logDateOrder, sortOrder_);
+    beginWork(WorkKind::Analysis);
 }
 
-// PopulateTree
+// PopulateTree: the tree of the loaded analysis in the current order.
 void MainWindow::populateTree()
 {
     tvwFiles->hide();
-    QCoreApplication::processEvents();
-    if (closeRequested_)
-        return;
-
-    const LogEntries& entries = *session_.logEntries;
-    const int records = entries.count();
+    const std::shared_ptr<const AnalysisResult>& analysis = session_.analysis();
     PBar1->setCaption(QStringLiteral("Populating"));
-    PBar1->setMax(records);
+    PBar1->setMax(analysis ? analysis->logEntries->count() : 0);
     if (sortOrder_ != SortOrder::SortNone && sortOrder_ != SortOrder::SortByName)
         PBar1->setMin(1);
     PBar1->show();
+    work_->fill(analysis, sortOrder_);
+    beginWork(WorkKind::Fill);
+}
 
-    ProgressPacer pacer;
-    treeFiller_->fill(*treeModel, entries, sortOrder_, session_.wideDate, [&](int record) {
-        if (((record & 0xFF) == 0 && pacer.due()) || record == records) {
-            PBar1->setValue(record);
-            keepWindowAlive();
-        }
-        return !closeRequested_;
-    });
-    PBar1->hide();
+void MainWindow::beginWork(WorkKind kind)
+{
+    workKind_ = kind;
+    workProgress_->start();
+    workStarted();
+}
+
+// What the work is at, a few times a tenth of a second.
+void MainWindow::showWorkProgress()
+{
+    const AnalysisWork::Progress progress = work_->progress();
+    switch (progress.phase) {
+    case AnalysisWork::Phase::Idle:
+        return;
+    case AnalysisWork::Phase::Analysing:
+        if (progress.value >= 1)
+            PBar1->setValue(progress.value);
+        return;
+    case AnalysisWork::Phase::Filling:
+        showFillProgress(progress.value, progress.maximum);
+        return;
+    }
+}
+
+void MainWindow::showFillProgress(int record, int records)
+{
+    if (PBar1->caption() != QLatin1String("Populating")) {
+        // The analysis is done and its tree is being filled.
+        PBar1->setCaption(QStringLiteral("Populating"));
+        PBar1->setMax(records);
+        if (sortOrder_ != SortOrder::SortNone && sortOrder_ != SortOrder::SortByName)
+            PBar1->setMin(1);
+    }
+    if (record >= 1)
+        PBar1->setValue(record);
+}
+
+void MainWindow::workFinished(const std::shared_ptr<const AnalysisResult>& analysis,
+                              const std::shared_ptr<const DownloadTree>& tree)
+{
+    workProgress_->stop();
     if (closeRequested_)
         return;
+    const bool analysed = workKind_ == WorkKind::Analysis;
+    if (analysed) {
+        session_.setAnalysis(analysis);
+        QStringList texts;
+        for (const FittingLabel* label : lblStatTxt)
+            texts << label->text();
+        texts = statisticsTexts(analysis->statistics, session_.firstLogDate, session_.lastLogDate,
+                                *analysis->formats, texts);
+        for (int i = 0; i < StatCount; ++i)
+            setStatText(i, texts[i]);
+        chkMonitor->setEnabled(true);
+        chkMonitor->setChecked(monitorWasOn_);
+        for (HotCommand* command :
+             {cmdCase, cmdSearch, cmdSearchNext, cmdSearchPrev, cmdPlay, cmdReRead})
+            command->setEnabled(true);
+        txtSearch->setEnabled(true);
+    }
 
+    // However quick the fill, the bar ends where a fill ends it.
+    const int records = analysis ? analysis->logEntries->count() : 0;
+    showFillProgress(records, records);
+    treeModel->setTree(tree);
     for (HotCommand* command : sortCommands())
         command->setEnabled(true);
     sortCommands()[static_cast<int>(sortOrder_)]->setEnabled(false);
-
     if (treeModel->nodeCount() > 0)
         tvwFiles->setCurrentIndex(treeModel->indexOfPosition(1));
     tvwFiles->show();
+    endProgress();
+    Q_EMIT workSettled();
+
+    // A line that could not be taken apart was skipped, not the rest of the log.
+    if (analysed && analysis->skippedLines > 0)
+        showMessage(skippedLinesMessage(analysis->skippedLines), QMessageBox::Information,
+                    Messages::appTitle());
+}
+
+bool MainWindow::isWorking() const
+{
+    return work_->isRunning();
 }
 
 std::array<HotCommand*, 5> MainWindow::sortCommands() const
@@ -139,9 +148,8 @@ std::array<HotCommand*, 5> MainWindow::sortCommands() const
 
 void MainWindow::sortCommand(SortOrder order)
 {
-    if (busy_ || sortOrder_ == order)
+    if (occupied() || sortOrder_ == order)
         return;
-    const QScopedValueRollback<bool> busy(busy_, true);
     sortOrder_ = order;
     populateTree();
 }

@@ -5,13 +5,15 @@
 
 #include "monitor/download_monitor.h"
 
+#include "controls/design.h"
 #include "controls/design_store.h"
 #include "controls/fitting_label.h"
 #include "controls/hot_command.h"
 #include "controls/uc_pbar.h"
+#include "tree/analysis_work.h"
 #include "tree/tree_model.h"
-#include "controls/design.h"
 #include "window/handle_label.h"
+#include "window/progress_pacer.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -89,8 +91,9 @@ void MainWindow::createControls()
     txtFileName->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     setColors(txtFileName, QPalette::Base, Grey, DarkText);
 
-    cmdOpenDefault = hot("cmdOpenDefault", QStringLiteral("D"), QStringLiteral("Open Default Log"),
-                         {{QStringLiteral("Font"), QVariant::fromValue(Design::msSansSerif(true))}});
+    cmdOpenDefault =
+        hot("cmdOpenDefault", QStringLiteral("D"), QStringLiteral("Open Default Log"),
+            {{QStringLiteral("Font"), QVariant::fromValue(Design::msSansSerif(true))}});
     cmdGetLog = hot("cmdGetLog", QStringLiteral("..."));
 
     cmdNoSort = hot("cmdNoSort", QStringLiteral("No Sort"), QStringLiteral("No Sort"));
@@ -101,6 +104,11 @@ void MainWindow::createControls()
     cmdPlay = hot("cmdPlay", QStringLiteral("Execute"));
 
     treeModel = named(new TreeModel(this), "treeModel");
+    work_ = named(new AnalysisWork(this), "work");
+    connect(work_, &AnalysisWork::finished, this, &MainWindow::workFinished);
+    workProgress_ = named(new QTimer(this), "workProgress");
+    workProgress_->setInterval(ProgressPacer::IntervalMs);
+    connect(workProgress_, &QTimer::timeout, this, &MainWindow::showWorkProgress);
     tvwFiles = named(new QTreeView(this), "tvwFiles");
     tvwFiles->setModel(treeModel);
     tvwFiles->setHeaderHidden(true);
@@ -125,8 +133,8 @@ void MainWindow::createControls()
     lblLogChanged->hide();
 
     for (int i = 0; i < StatCount; ++i) {
-        lblStatTxt[std::size_t(i)] =
-            named(new FittingLabel(QStringLiteral("0"), this), QStringLiteral("lblStatTxt%1").arg(i));
+        lblStatTxt[std::size_t(i)] = named(new FittingLabel(QStringLiteral("0"), this),
+                                           QStringLiteral("lblStatTxt%1").arg(i));
         setColors(lblStatTxt[std::size_t(i)], QPalette::Window, 0, 0x00202020,
                   QPalette::WindowText);
     }

@@ -6,18 +6,17 @@
 #include "controls/hot_command.h"
 #include "controls/uc_pbar.h"
 #include "log/messages.h"
-#include "platform/path_resolver.h"
-#include "tree/tree_filler.h"
-#include "tree/tree_model.h"
 #include "monitor/download_monitor.h"
+#include "platform/path_resolver.h"
+#include "tree/tree_model.h"
 #include "window/progress_pacer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTreeView>
 
 void MainWindow::resetLog()
@@ -34,11 +33,10 @@ void MainWindow::resetLog()
         command->setEnabled(false);
     txtSearch->setEnabled(false);
     tvwFiles->hide();
-    treeModel->clear();
-    treeFiller_->release();
+    treeModel->setTree(nullptr);
     tvwFiles->show();
     repaint();
-    // Counters to 0 and new, empty record collections.
+    // No records and counters at 0 until the next analysis.
     session_.resetRecords();
 }
 
@@ -64,8 +62,6 @@ void MainWindow::loadLogFile(const QString& path)
     if (yielded)
         lblLogChanged->hide();
     monitor_->setLoadedLog(session_.loadedLogPath, session_.loadedLogStamp);
-    if (outcome.hasLines)
-        formats_.setLogDateOrder(session_.logDateOrder);
     if (!outcome.hasLines) {
         // No log is loaded now: its dates are not shown either.
         setStatText(5, QStringLiteral("0"));
@@ -91,7 +87,7 @@ void MainWindow::loadLogFile(const QString& path)
 
 void MainWindow::cmdGetLog_Click()
 {
-    if (busy_)
+    if (occupied())
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     const std::optional<QString> chosen = chooseLogFile();
@@ -102,7 +98,7 @@ void MainWindow::cmdGetLog_Click()
 
 void MainWindow::openLogFile(const QString& path)
 {
-    if (busy_ || closeRequested_ || path.isEmpty())
+    if (occupied() || closeRequested_ || path.isEmpty())
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     loadChosen(QFileInfo(path).absoluteFilePath());
@@ -137,7 +133,7 @@ void MainWindow::loadChosen(const QString& path)
 
 void MainWindow::cmdOpenDefault_Click()
 {
-    if (busy_ || isBlank(session_.defaultLogPath))
+    if (occupied() || isBlank(session_.defaultLogPath))
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     txtFileName->setText(session_.defaultLogPath);
@@ -146,7 +142,7 @@ void MainWindow::cmdOpenDefault_Click()
 
 void MainWindow::cmdReRead_Click()
 {
-    if (busy_)
+    if (occupied())
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     reRead();

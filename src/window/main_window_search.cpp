@@ -37,10 +37,10 @@ int MainWindow::selectedPosition() const
 void MainWindow::search(SearchRange range)
 {
     // A search that waited while the tree fills would read it half-made.
-    if (busy_ || txtSearch->text() == kInitialSearchText)
+    if (occupied() || txtSearch->text() == kInitialSearchText)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int found = findNode(*treeModel, txtSearch->text(), caseSensitiveSearch_, range,
+    const int found = findNode(treeModel->tree(), txtSearch->text(), caseSensitiveSearch_, range,
                                selectedPosition());
     if (found > 0) {
         // EnsureVisible: open every ancestor, then bring the node into view.
@@ -89,13 +89,13 @@ void MainWindow::cmdCase_Click()
 // cmdPlay: "Execute"
 void MainWindow::cmdPlay_Click()
 {
-    if (busy_ || treeModel->nodeCount() == 0)
+    if (occupied() || treeModel->nodeCount() == 0)
         return;
     const int selected = selectedPosition();
     if (selected == 0)
         return;
     const OpenResult result =
-        openNodeTarget(treeModel->text(selected), session_.resolver(), *desktopOpener_);
+        openNodeTarget(treeModel->tree(), selected, session_.resolver(), *desktopOpener_);
     switch (result.outcome) {
     case OpenResult::Outcome::Nothing:
     case OpenResult::Outcome::Opened:

@@ -1,7 +1,6 @@
 // Arbitrary bytes as a GetRight log, taken down the whole road the window takes:
 // load, date test, analysis, statistics, the tree in all five orders, the report,
 // a search, and the open command's target of the nodes.
-#include "log/formats.h"
 #include "log/log_analyzer.h"
 #include "log/log_session.h"
 #include "log/statistics_text.h"
@@ -9,8 +8,7 @@
 #include "platform/path_resolver.h"
 #include "records/log_entries.h"
 #include "tree/open_command.h"
-#include "tree/tree_filler.h"
-#include "tree/tree_model.h"
+#include "tree/download_tree_builder.h"
 #include "tree/tree_report.h"
 #include "tree/tree_search.h"
 
@@ -106,45 +104,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     const QLocale& locale = localeFor(size);
-    const Formats formats(locale);
     const NowhereResolver resolver;
     LogSession session(resolver, locale);
     session.resetRecords();
     const LogSession::LoadOutcome outcome = session.loadLogFile(logPath());
     check(outcome.message != LogSession::LoadOutcome::Message::FileError, "a regular file loads");
-    check(session.logLines.count() <= bytes.count('\r') + bytes.count('\n') + 1,
+    check(session.lineCount() <= bytes.count('\r') + bytes.count('\n') + 1,
           "no more lines than line endings");
-    if (session.logLines.isEmpty())
+    if (session.lineCount() == 0)
         return 0;
 
-    LogAnalyzer(session, formats).run();
-    statisticsTexts(session.statistics, session.firstLogDate, session.lastLogDate, formats,
-                    QStringList(7, QStringLiteral("0")));
+    LogLines lines = session.takeLines();
+    const std::shared_ptr<const AnalysisResult> analysis =
+        LogAnalyzer(locale, session.logDateOrder).run(lines);
+    statisticsTexts(analysis->statistics, session.firstLogDate, session.lastLogDate,
+                    *analysis->formats, QStringList(7, QStringLiteral("0")));
 
     CheckingOpener opener;
     for (const SortOrder order : {SortOrder::SortNone, SortOrder::SortByDate, SortOrder::SortByName,
                                   SortOrder::SortByURL, SortOrder::SortByLocal}) {
-        TreeModel model;
-        TreeFiller filler(formats);
-        filler.fill(model, *session.logEntries, order, session.wideDate);
-        check(model.nodeCount() >= session.logEntries->count(), "every record has a node");
+        const auto built = DownloadTreeBuilder::build(analysis, order);
+        const DownloadTree& tree = *built;
+        check(tree.nodeCount() >= analysis->logEntries->count(), "every record has a node");
 
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
-        QTextStream out(&sink);
-        writeTreeReport(model, out);
-        out.flush();
+        writeTreeReport(tree, sink);
 
-        const int found = findNode(model, QStringLiteral("zip"), false, SearchRange::FromFirst, 0);
-        findNode(model, QStringLiteral("ZIP"), true, SearchRange::Next, found);
-        findNode(model, QString(), false, SearchRange::Previous, model.nodeCount());
+        const int found = findNode(tree, QStringLiteral("zip"), false, SearchRange::FromFirst, 0);
+        findNode(tree, QStringLiteral("ZIP"), true, SearchRange::Next, found);
+        findNode(tree, QString(), false, SearchRange::Previous, tree.nodeCount());
 
-        const int nodes = qMin(model.nodeCount(), 200);
+        const int nodes = qMin(tree.nodeCount(), 200);
         for (int position = 1; position <= nodes; ++position)
-            openNodeTarget(model.text(position), resolver, opener);
-
-        model.clear();
-        filler.release();
+            openNodeTarget(tree, position, resolver, opener);
     }
     return 0;
 }

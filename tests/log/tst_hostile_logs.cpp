@@ -3,7 +3,6 @@
 // loader. Each goes the whole way the window takes it (load, analysis, the tree in
 // all five orders, the report) and must end in a clear outcome, never a crash or a
 // hang; a failed load keeps what the earlier log left.
-#include "log/formats.h"
 #include "support/fakes.h"
 #include "log/log_analyzer.h"
 #include "log/log_loader.h"
@@ -11,8 +10,7 @@
 #include "log/text_decoding.h"
 #include "platform/path_resolver.h"
 #include "records/log_entries.h"
-#include "tree/tree_filler.h"
-#include "tree/tree_model.h"
+#include "tree/download_tree_builder.h"
 #include "tree/tree_report.h"
 
 #include <QBuffer>
@@ -66,35 +64,39 @@ QByteArray binaryBlob(int size)
 // A log taken the whole way: loaded, analysed, filled in every order, reported.
 struct Pipeline {
     SamePath resolver;
-    Formats formats{kUs};
     LogSession session{resolver, kUs};
     LogSession::LoadOutcome outcome;
-    LogAnalyzer::Result analysis;
+    LogLines lines; // as loaded, until the analysis gives their text back
     QList<int> nodes;         // node count per order
     QList<qint64> reportSize; // report length per order
 
-    void load(const QString& path)
+    void read(const QString& path)
     {
         session.resetRecords();
         outcome = session.loadLogFile(path);
-        if (session.logLines.isEmpty())
+        lines = session.takeLines();
+    }
+
+    void analyse() { session.setAnalysis(LogAnalyzer(kUs, session.logDateOrder).run(lines)); }
+    const std::shared_ptr<const AnalysisResult>& analysis() const { return session.analysis(); }
+
+    int records() const { return analysis() ? analysis()->logEntries->count() : 0; }
+
+    void load(const QString& path)
+    {
+        read(path);
+        if (session.lineCount() == 0)
             return;
-        analysis = LogAnalyzer(session, formats).run();
+        analyse();
         for (const SortOrder order :
              {SortOrder::SortNone, SortOrder::SortByDate, SortOrder::SortByName,
               SortOrder::SortByURL, SortOrder::SortByLocal}) {
-            TreeModel model;
-            TreeFiller filler(formats);
-            filler.fill(model, *session.logEntries, order, session.wideDate);
-            nodes << model.nodeCount();
+            const auto tree = DownloadTreeBuilder::build(analysis(), order);
+            nodes << tree->nodeCount();
             QBuffer sink;
             sink.open(QIODevice::WriteOnly);
-            QTextStream out(&sink);
-            writeTreeReport(model, out);
-            out.flush();
+            writeTreeReport(*tree, sink);
             reportSize << sink.size();
-            model.clear();
-            filler.release();
         }
     }
 };
@@ -196,17 +198,18 @@ private Q_SLOTS:
 
         Pipeline run;
         run.load(write(QStringLiteral("hostile.log"), content));
-        QCOMPARE(run.session.logLines.count(), lines);
+        QCOMPARE(run.session.lineCount(), lines);
         // Bad records are counted and reported; a log that keeps no line says so.
         QCOMPARE(run.outcome.message, badRecords   ? Message::BadRecords
                                       : lines == 0 ? Message::NoDatedLines
                                                    : Message::None);
         QCOMPARE(run.outcome.badRecords, badRecords);
-        QCOMPARE(run.session.logEntries->count(), records);
-        QCOMPARE(run.analysis.skippedLines, skipped);
+        QCOMPARE(run.records(), records);
+        QCOMPARE((run.analysis() ? run.analysis()->skippedLines : 0), skipped);
         int finishedRecords = 0;
-        run.session.logEntries->forEach(
-            [&](const LogEntry& e) { finishedRecords += e.dateFinished.isEmpty() ? 0 : 1; });
+        if (run.analysis())
+            run.analysis()->logEntries->forEach(
+            [&](const LogEntry& e) { finishedRecords += e.finished.isNull() ? 0 : 1; });
         QCOMPARE(finishedRecords, finished);
         if (lines == 0)
             return;
@@ -240,9 +243,9 @@ private Q_SLOTS:
         log += line("Resumed: C:\\dl\\a.zip at: 1.5") + "\r\n";
         Pipeline run;
         run.load(write(QStringLiteral("huge-counts.log"), log));
-        QCOMPARE(run.session.statistics.resumeCount, qint64(2101));
-        QCOMPARE(run.session.statistics.resumedKBytes, total);
-        QCOMPARE(run.session.logEntries->item(1)->num, total);
+        QCOMPARE(run.analysis()->statistics.resumeCount, qint64(2101));
+        QCOMPARE(run.analysis()->statistics.resumedKBytes, total);
+        QCOMPARE(run.analysis()->logEntries->item(1)->num, total);
     }
 
     // Text that is not UTF-8 is read byte for byte in the Windows code page: no
@@ -296,25 +299,25 @@ private Q_SLOTS:
 
         Pipeline run;
         run.load(good);
-        QCOMPARE(run.session.logLines.count(), 1);
+        QCOMPARE(run.session.lineCount(), 1);
         const QString stamp = run.session.loadedLogStamp;
 
         // A clear error at once: a FIFO or a device is never opened, so nothing blocks.
         run.session.resetRecords();
         const LogSession::LoadOutcome outcome = run.session.loadLogFile(path);
         QCOMPARE(outcome.message, Message::FileError);
-        QVERIFY(run.session.logLines.isEmpty());
+        QVERIFY((run.session.lineCount() == 0));
         QCOMPARE(run.session.loadedLogPath, good);
         QCOMPARE(run.session.loadedLogStamp, stamp);
         // No log is loaded any more: its dates are gone with it.
         QVERIFY(run.session.firstLogDate.isEmpty());
         QVERIFY(!outcome.detail.isEmpty());
-        QCOMPARE(run.session.logEntries->count(), 0);
+        QCOMPARE(run.records(), 0);
 
         // The next load of a good log works as before.
         run.session.resetRecords();
         QCOMPARE(run.session.loadLogFile(good).message, Message::None);
-        QCOMPARE(run.session.logLines.count(), 1);
+        QCOMPARE(run.session.lineCount(), 1);
         QFile::remove(fifo);
     }
 
@@ -342,11 +345,11 @@ private Q_SLOTS:
         {
             Pipeline run;
             run.load(path);
-            QCOMPARE(run.session.logLines.count(), dated ? 1 : 0);
+            QCOMPARE(run.session.lineCount(), dated ? 1 : 0);
             // Undated, it is one bad record, and the log keeps no line.
             QCOMPARE(run.outcome.message, dated ? Message::None : Message::BadRecords);
-            QCOMPARE(run.session.logEntries->count(), 0);
-            QCOMPARE(run.analysis.skippedLines, qint64(0));
+            QCOMPARE(run.records(), 0);
+            QCOMPARE((run.analysis() ? run.analysis()->skippedLines : 0), qint64(0));
         }
 
         const QString report = QStringLiteral(TAVRIN_BIN_DIR "/tavrin-report");
@@ -419,31 +422,30 @@ private Q_SLOTS:
         int loaded = 0;
         for (int i = 0; i < 30; ++i) {
             Pipeline run;
-            run.session.resetRecords();
-            run.outcome = run.session.loadLogFile(path);
-            QVERIFY(run.session.logLines.count() <= fullLines);
+            run.read(path);
+            QVERIFY(run.session.lineCount() <= fullLines);
             usleep(3000); // a failed load is quick: the next one meets another state
-            if (run.session.logLines.isEmpty())
+            if ((run.session.lineCount() == 0))
                 continue;
             ++loaded;
             // Whole lines of the file; only the last may have been cut by a truncation.
             // A read that meets a truncation in the kernel can get the bytes it
             // was zeroing at that moment: such a line holds NULs, and so it
             // is what the file held, not a fault of the reading.
-            const int count = run.session.logLines.count();
+            const int count = run.session.lineCount();
             for (int n = 1; n < count; ++n)
-                QVERIFY2(run.session.logLines.raw(n).startsWith("03/15/01 09:00:00 - File: ") ||
-                             run.session.logLines.raw(n).contains('\0'),
+                QVERIFY2(run.lines.raw(n).startsWith("03/15/01 09:00:00 - File: ") ||
+                             run.lines.raw(n).contains('\0'),
                          qPrintable(QStringLiteral("line %1 of %2: ").arg(n).arg(count) +
-                                    QString::fromLatin1(run.session.logLines.raw(n).first(
-                                        qMin<qsizetype>(80, run.session.logLines.raw(n).size())).toByteArray().toHex(' '))));
-            QVERIFY(run.session.logLines.raw(count).startsWith("03/15/01"));
-            const LogAnalyzer::Result result = LogAnalyzer(run.session, run.formats).run();
+                                    QString::fromLatin1(run.lines.raw(n).first(
+                                        qMin<qsizetype>(80, run.lines.raw(n).size())).toByteArray().toHex(' '))));
+            QVERIFY(run.lines.raw(count).startsWith("03/15/01"));
             // Only a line cut at the end of the file (or zeroed by a truncation) may be cut short.
             int zeroed = 0;
             for (int n = 1; n < count; ++n)
-                zeroed += run.session.logLines.raw(n).contains('\0') ? 1 : 0;
-            QVERIFY(result.skippedLines <= 1 + zeroed);
+                zeroed += run.lines.raw(n).contains('\0') ? 1 : 0;
+            run.analyse(); // gives the lines' text back as it goes
+            QVERIFY(run.analysis()->skippedLines <= 1 + zeroed);
         }
         qInfo("%d of 30 loads found lines", loaded);
     }
@@ -468,15 +470,11 @@ private Q_SLOTS:
             const QString path = write(QStringLiteral("memory.log"), log);
             const qint64 before = memoryInUse();
             auto run = std::make_unique<Pipeline>();
-            run->session.resetRecords();
-            run->session.loadLogFile(path);
-            LogAnalyzer(run->session, run->formats).run();
-            TreeModel model;
-            TreeFiller filler(run->formats);
-            filler.fill(model, *run->session.logEntries, SortOrder::SortByURL, false);
+            run->read(path);
+            run->analyse();
+            run->lines = LogLines();
+            auto tree = DownloadTreeBuilder::build(run->analysis(), SortOrder::SortByURL);
             const qint64 held = memoryInUse() - before;
-            model.clear();
-            filler.release();
             return double(held) / double(log.size());
         };
         const double small = perByte(20000);

@@ -1,4 +1,4 @@
-#include "log/formats.h"
+#include "base/text_sink.h"
 #include "log/log_analyzer.h"
 #include "log/log_loader.h"
 #include "log/log_session.h"
@@ -18,8 +18,7 @@ const QLocale kUs(QStringLiteral("en_US"));
 struct Analysed {
     SamePath resolver;
     LogSession session{resolver, kUs};
-    Formats formats{kUs};
-    LogAnalyzer::Result result;
+    std::shared_ptr<const AnalysisResult> result;
 
     explicit Analysed(const QStringList& lines)
     {
@@ -32,12 +31,22 @@ struct Analysed {
         file.close();
         session.resetRecords();
         session.loadLogFile(path);
-        result = LogAnalyzer(session, formats).run();
+        LogLines loaded = session.takeLines();
+        result = LogAnalyzer(kUs, session.logDateOrder).run(loaded);
     }
 
-    const LogEntry& record(int position) const { return *session.logEntries->item(position); }
-    int records() const { return session.logEntries->count(); }
-    const Statistics& stats() const { return session.statistics; }
+    const LogEntry& record(int position) const { return *result->logEntries->item(position); }
+    int records() const { return result->logEntries->count(); }
+    const Statistics& stats() const { return result->statistics; }
+    // A date and time as the record's texts show them.
+    QString shown(LogStamp stamp) const
+    {
+        QString text;
+        QStringSink sink(text);
+        if (!stamp.isNull())
+            result->formats->dateTime(sink, stamp);
+        return text;
+    }
 };
 
 QString at(const QString& message, const QString& time = QStringLiteral("09:12:44"))
@@ -67,15 +76,15 @@ private Q_SLOTS:
             at("Resumed: C:\\dl\\setup.exe at: 1536"),
             at("Finished downloading C:\\dl\\setup.exe", "15:30:01"),
         });
-        QCOMPARE(log.result.skippedLines, 0);
+        QCOMPARE(log.result->skippedLines, 0);
         QCOMPARE(log.records(), 1);
         const LogEntry& r = log.record(1);
         QCOMPARE(r.key, QStringLiteral("HTTP://HOST/PUB/SETUP.EXE"));
         QCOMPARE(r.fName, QStringLiteral("setup.exe"));
         QCOMPARE(r.localName, QStringLiteral("C:\\dl\\setup.exe"));
         QCOMPARE(r.url, QStringLiteral("http://host/pub/Setup.EXE"));
-        QCOMPARE(r.dateStarted, QStringLiteral("3/15/01 - 09:12:44 AM"));
-        QCOMPARE(r.dateFinished, QStringLiteral("3/15/01 - 03:30:01 PM"));
+        QCOMPARE(log.shown(r.started), QStringLiteral("3/15/01 - 09:12:44 AM"));
+        QCOMPARE(log.shown(r.finished), QStringLiteral("3/15/01 - 03:30:01 PM"));
         QCOMPARE(r.mirrors, 1);  // the first start brings -1 to 0, the second is a swap
         QCOMPARE(r.restarts, 1);
         QCOMPARE(r.resumes, 1);  // -1, 0, 1
@@ -85,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(log.stats().restartCount, 3); // both forms count in the totals
         QCOMPARE(log.stats().finishCount, 1);
         QCOMPARE(log.stats().resumedKBytes, 4);
-        QCOMPARE(log.session.logCurEntries->count(), 0);
+        QCOMPARE(log.result->logCurEntries->count(), 0);
     }
 
     void roundingOfKilobytes_data()
@@ -126,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(log.record(2).url, QStringLiteral("http://h/a.zip"));
         QCOMPARE(log.record(2).key, QString()); // superseded
         QCOMPARE(log.record(3).key, QStringLiteral("HTTP://H/A.ZIP"));
-        QCOMPARE(log.session.logEntries->item(QStringLiteral("http://h/a.zip")), &log.record(3));
+        QCOMPARE(log.result->logEntries->item(QStringLiteral("http://h/a.zip")), &log.record(3));
         QCOMPARE(log.record(3).num, 4);
         QCOMPARE(log.record(2).num, 0);
     }
@@ -141,9 +150,9 @@ private Q_SLOTS:
             at("Finished downloading C:\\x\\setup.exe"),
         });
         QCOMPARE(log.record(1).resumes, -1);
-        QVERIFY(log.record(1).dateFinished.isEmpty());
+        QVERIFY(log.record(1).finished.isNull());
         QCOMPARE(log.record(2).resumes, 0);
-        QVERIFY(!log.record(2).dateFinished.isEmpty());
+        QVERIFY(!log.record(2).finished.isNull());
         QCOMPARE(log.stats().finishCount, 2);
     }
 
@@ -158,7 +167,7 @@ private Q_SLOTS:
         const LogEntry& r = log.record(1);
         QCOMPARE(r.mirrors, -1);
         QCOMPARE(r.resumes, -1);
-        QVERIFY(r.dateFinished.isEmpty());
+        QVERIFY(r.finished.isNull());
         QCOMPARE(log.stats().finishCount, 1);
         QCOMPARE(log.stats().restartCount, 1);
         QCOMPARE(log.stats().resumedKBytes, 4);
@@ -220,7 +229,7 @@ private Q_SLOTS:
                             at("Finished downloading C:\\index.html")});
         QCOMPARE(log.records(), 1);
         QCOMPARE(log.record(1).fName, QString());
-        QVERIFY(log.record(1).dateFinished.isEmpty());
+        QVERIFY(log.record(1).finished.isNull());
     }
 
     void urlMayContainEquals()
@@ -246,7 +255,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         const Analysed log({at("File: C:\\a.zip=http://h/a.zip"), line,
                             at("Resumed: C:\\a.zip at: 2048")});
-        QCOMPARE(log.result.skippedLines, 1);
+        QCOMPARE(log.result->skippedLines, 1);
         // The line left no trace, and the analysis went on after it.
         QCOMPARE(log.records(), 1);
         QCOMPARE(log.stats().fileCount, 1);
@@ -265,14 +274,14 @@ private Q_SLOTS:
             wideAt("Resumed: C:\\dl\\a.zip at: 2048"),
             wideAt("Finished downloading C:\\dl\\a.zip"),
         });
-        QCOMPARE(log.result.skippedLines, 0);
+        QCOMPARE(log.result->skippedLines, 0);
         const LogEntry& r = log.record(1);
         QCOMPARE(r.localName, QStringLiteral("C:\\dl\\a.zip"));
-        QCOMPARE(r.dateStarted, QStringLiteral("3/15/01 - 02:05:09 PM"));
+        QCOMPARE(log.shown(r.started), QStringLiteral("3/15/01 - 02:05:09 PM"));
         QCOMPARE(r.resumes, 1);
         QCOMPARE(r.num, 4);
-        QVERIFY(!r.dateFinished.isEmpty());
-        QVERIFY(log.session.wideDate); // the last line's width
+        QVERIFY(!r.finished.isNull());
+        QVERIFY(log.result->wideDate); // the last line's width
     }
 
     void statisticsTexts_data()
@@ -291,7 +300,7 @@ private Q_SLOTS:
         Statistics stats;
         stats.fileCount = 3;
         stats.resumedKBytes = kbytes;
-        const Formats formats(kUs);
+        const DisplayFormats formats(kUs, DayMonthOrder::Locale);
         const QStringList previous{"0", "0", "0", "0", "0", "old first", "old last"};
         const QStringList texts = ::statisticsTexts(stats, QStringLiteral("03/15/2001"),
                                                     QStringLiteral("not a date"), formats, previous);

@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.message, Message::FileError);
         QCOMPARE(outcome.problem, LogLoadResult::Problem::Missing);
         QCOMPARE(outcome.detail, nowhere + QStringLiteral("\n\nNo such file."));
-        QCOMPARE(session.logLines.count(), 0);
+        QCOMPARE(session.lineCount(), 0);
         QCOMPARE(session.loadedLogPath, good);
         QCOMPARE(session.loadedLogStamp, goodStamp);
         QVERIFY(session.firstLogDate.isEmpty() && session.lastLogDate.isEmpty());

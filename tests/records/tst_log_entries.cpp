@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(entry.restarts, 0);
         QCOMPARE(entry.mirrors, -1);
         QCOMPARE(entry.num, 0);
-        QVERIFY(entry.dateFinished.isEmpty());
+        QVERIFY(entry.finished.isNull());
     }
 
     void classErrorConvention()

@@ -4,8 +4,11 @@
 // one existing regular file, and either goes as a single URL argument whose
 // text has no blank or control character left in it.
 #include "platform/desktop_opener.h"
-#include "support/fakes.h"
 #include "platform/path_resolver.h"
+#include "support/analysed_log.h"
+#include "support/fakes.h"
+#include "tree/download_tree_builder.h"
+#include "tree/node_text.h"
 #include "tree/open_command.h"
 
 #include <QDir>
@@ -38,6 +41,37 @@ bool isOneClean(const QUrl& url)
     return !text.isEmpty();
 }
 
+// A tree of one download, and the position of its node with the key.
+struct OneDownload {
+    std::shared_ptr<const DownloadTree> tree;
+    int position = 0;
+
+    OneDownload(const QString& url, const QString& local, const QString& name, const QString& key)
+    {
+        LogEntries::Fields f;
+        f.fName = name;
+        f.url = url;
+        f.key = url.toUpper();
+        f.localPath = local;
+        f.started = LogStamp::of(QDate(2001, 3, 15), QTime(9, 0));
+        tree = DownloadTreeBuilder::build(analysisOf({f}, QLocale(QStringLiteral("en_US"))),
+                                          SortOrder::SortNone);
+        for (int p = 1; p <= tree->nodeCount(); ++p)
+            if (NodeText::key(*tree, p) == key)
+                position = p;
+    }
+
+    // A URL detail for "URL: <url>", else a download node named by the text.
+    static OneDownload forText(const QString& text)
+    {
+        if (text.startsWith(QLatin1String("URL: ")))
+            return OneDownload(text.mid(5), QStringLiteral("C:\\x"), QStringLiteral("x"),
+                               QStringLiteral("URL Entry: 1"));
+        return OneDownload(QStringLiteral("http://h/x"), QStringLiteral("C:\\x"), text,
+                           QStringLiteral("Entry: 1"));
+    }
+};
+
 } // namespace
 
 class TestHostileOpen : public QObject {
@@ -65,7 +99,7 @@ private Q_SLOTS:
 
     void urls_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // a URL detail's text, or a download's name
         QTest::addColumn<QString>("opened"); // the URL handed over, encoded; empty: refused
 
         QTest::newRow("line break") << "URL: http://h/a\nb.zip"
@@ -130,11 +164,12 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, opened);
         RecordingOpener opener;
-        const OpenResult result = openNodeTarget(text, resolver_, opener);
+        const OneDownload node = OneDownload::forText(text);
+        const OpenResult result = openNodeTarget(*node.tree, node.position, resolver_, opener);
         if (opened.isEmpty()) {
             QCOMPARE(result.outcome, OpenResult::Outcome::Refused);
             QVERIFY(opener.opened.isEmpty());
-            QVERIFY(result.message.endsWith(openTargetFor(text).target));
+            QVERIFY(result.message.endsWith(openTargetFor(*node.tree, node.position).target));
             return;
         }
         QCOMPARE(result.outcome, OpenResult::Outcome::Opened);
@@ -165,8 +200,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, opened);
         RecordingOpener opener;
-        const OpenResult result =
-            openNodeTarget(QStringLiteral("Local Path: C:\\dl\\") + name, resolver_, opener);
+        const OneDownload node(QStringLiteral("http://h/x"), QStringLiteral("C:\\dl\\") + name,
+                               QStringLiteral("x"), QStringLiteral("Local Entry: 1"));
+        const OpenResult result = openNodeTarget(*node.tree, node.position, resolver_, opener);
         if (!opened) {
             QCOMPARE(result.outcome, OpenResult::Outcome::FileMissing);
             QCOMPARE(result.message, QStringLiteral("File has been moved or deleted."));

@@ -1,11 +1,9 @@
-// A tree large enough to be sorted and written on two threads, in every order:
-// the same tree as one made on one thread, the same report as the plain one
-// (lines beyond Latin-1 included); a device that refuses a write stops it cleanly.
-#include "log/formats.h"
-#include "log/log_analyzer.h"
-#include "log/log_session.h"
-#include "support/fakes.h"
-#include "tree/tree_filler.h"
+// A large tree in every order, written in many pieces: the same report as one
+// made node by node through QString (lines beyond Latin-1 included); a device
+// that refuses a write stops it cleanly.
+#include "support/analysed_log.h"
+#include "tree/download_tree_builder.h"
+#include "tree/node_text.h"
 #include "tree/tree_report.h"
 
 #include <QBuffer>
@@ -64,20 +62,17 @@ QByteArray largeLog(int downloads)
     return log;
 }
 
-// A filler whose texts cannot be read on another thread: its tree is sorted on
-// one thread, and its report written on one.
-class OneThreadFiller : public TreeFiller {
-public:
-    using TreeFiller::TreeFiller;
-    std::unique_ptr<TreeModel::NodeSource> copyForThread() const override { return nullptr; }
-};
-
-QString plainReport(const TreeModel& model)
+// The report made the plain way: every node's key and text as QStrings.
+QString plainReport(const DownloadTree& tree, int parent = 0, int depth = 0)
 {
     QString plain;
-    QTextStream stream(&plain);
-    writeTreeReport(model, stream);
-    stream.flush();
+    const DownloadTree::Children children = tree.children(parent);
+    for (int row = 0; row < children.size(); ++row) {
+        const int node = children[row];
+        plain += QString(depth * 2, QLatin1Char(' ')) + NodeText::key(tree, node) +
+                 QLatin1Char('\t') + NodeText::text(tree, node) + QLatin1Char('\n');
+        plain += plainReport(tree, node, depth + 1);
+    }
     return plain;
 }
 
@@ -110,36 +105,23 @@ private Q_SLOTS:
     void sameAsPlainReport()
     {
         QFETCH(SortOrder, order);
-        SamePath resolver;
-        LogSession session(resolver, kUs);
-        Formats formats(kUs);
-        session.resetRecords();
-        session.loadLogFile(logPath_);
-        LogAnalyzer(session, formats).run();
-        TreeModel model, oneThreadModel;
-        TreeFiller filler(formats);
-        OneThreadFiller oneThreadFiller(formats);
-        filler.fill(model, *session.logEntries, order, session.wideDate);
-        oneThreadFiller.fill(oneThreadModel, *session.logEntries, order, session.wideDate);
-        QVERIFY(model.nodeCount() > 100000);
+        const auto tree = DownloadTreeBuilder::build(analyseLogFile(logPath_, kUs), order);
+        QVERIFY(tree->nodeCount() > 100000);
 
-        const QString plain = plainReport(model);
+        const QString plain = plainReport(*tree);
         QVERIFY(plain.contains(QStringLiteral("Preise \u20ac")));
         QVERIFY(plain.contains(QStringLiteral("T\u00e9l\u00e9chargements")));
-        QVERIFY(plain == plainReport(oneThreadModel));
 
-        for (const TreeModel* tree : {&model, &oneThreadModel}) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QVERIFY(writeTreeReportUtf8(*tree, buffer));
-            const QByteArray utf8 = buffer.data();
-            QCOMPARE(utf8.size(), plain.toUtf8().size());
-            QVERIFY(utf8 == plain.toUtf8());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(writeTreeReport(*tree, buffer));
+        const QByteArray utf8 = buffer.data();
+        QCOMPARE(utf8.size(), plain.toUtf8().size());
+        QVERIFY(utf8 == plain.toUtf8());
 
-            // A device that fills up part-way: false, and nothing hangs.
-            FullDevice full(utf8.size() / 2);
-            QVERIFY(!writeTreeReportUtf8(*tree, full));
-        }
+        // A device that fills up part-way: false, and nothing hangs.
+        FullDevice full(utf8.size() / 2);
+        QVERIFY(!writeTreeReport(*tree, full));
     }
 };
 

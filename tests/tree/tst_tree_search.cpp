@@ -1,29 +1,54 @@
-#include "tree/tree_model.h"
+#include "support/analysed_log.h"
+#include "tree/download_tree_builder.h"
+#include "tree/node_text.h"
 #include "tree/tree_search.h"
 
 #include <QTest>
 
-// A tree whose screen order differs from its order of addition:
-//   1 "Group b" (sorted)   children 2 "zeta.zip", 3 "Alpha.ZIP" -> shown Alpha, zeta
-//   4 "Group a"            child 5 "URL: http://h/x"
-// Roots sorted, so "Group a" shows first.
+namespace {
+
+const QLocale kUs(QStringLiteral("en_US"));
+
+LogEntries::Fields record(const QString& name, const QString& url, const QString& local)
+{
+    LogEntries::Fields f;
+    f.fName = name;
+    f.url = url;
+    f.key = url.toUpper();
+    f.localPath = local;
+    f.started = LogStamp::of(QDate(2001, 3, 15), QTime(9, 0));
+    return f;
+}
+
+int positionOf(const DownloadTree& tree, const QString& key)
+{
+    for (int p = 1; p <= tree.nodeCount(); ++p)
+        if (NodeText::key(tree, p) == key)
+            return p;
+    return 0;
+}
+
+} // namespace
+
+// A tree whose screen order differs from its order of addition (by URL folder):
+//   1 "http://h/b/"   2 zeta.zip (3-5 its details), 6 Alpha.ZIP (7-9)  shown Alpha, zeta
+//  10 "http://h/a/"  11 x (12-14)                                        shown first
 class TestTreeSearch : public QObject {
     Q_OBJECT
 private:
-    TreeModel model;
+    std::shared_ptr<const DownloadTree> tree_;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        model.beginFill();
-        const int b = model.addNode(0, QStringLiteral("G b"), QStringLiteral("Group b"), 3);
-        model.setSorted(b, true);
-        model.addNode(b, QStringLiteral("Entry: 1"), QStringLiteral("zeta.zip"), 5);
-        model.addNode(b, QStringLiteral("Entry: 2"), QStringLiteral("Alpha.ZIP"), 5);
-        const int a = model.addNode(0, QStringLiteral("G a"), QStringLiteral("Group a"), 3);
-        model.addNode(a, QStringLiteral("URL Entry: 2"), QStringLiteral("URL: http://h/x"), 2);
-        model.setRootsSorted(true);
-        model.endFill();
+        tree_ = DownloadTreeBuilder::build(
+            analysisOf({record("zeta.zip", "http://h/b/zeta.zip", "C:\\dl\\zeta.zip"),
+                        record("Alpha.ZIP", "http://h/b/Alpha.ZIP", "C:\\dl\\Alpha.ZIP"),
+                        record("x", "http://h/a/x", "D:\\x")},
+                       kUs),
+            SortOrder::SortByURL);
+        QCOMPARE(tree_->nodeCount(), 14);
+        QCOMPARE(positionOf(*tree_, QStringLiteral("Entry: 2")), 6);
     }
 
     void find_data()
@@ -31,27 +56,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<int>("range");
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("selected"); // a key, or none
+        QTest::addColumn<QString>("found");    // a key, or none
         const int first = int(SearchRange::FromFirst), next = int(SearchRange::Next),
                   prev = int(SearchRange::Previous);
-        QTest::newRow("capitals find small letters") << "ZETA" << false << first << 0 << 2;
-        QTest::newRow("with regard to case") << "ZETA" << true << first << 0 << 0;
-        QTest::newRow("exact case") << "zeta" << true << first << 0 << 2;
-        QTest::newRow("mixed case matches upper") << "alpha.zip" << false << first << 0 << 3;
-        QTest::newRow("label is part of the text") << "URL" << true << first << 0 << 5;
-        QTest::newRow("from first ignores selection") << "zip" << false << first << 3 << 2;
-        QTest::newRow("next follows positions") << "zip" << false << next << 2 << 3;
-        QTest::newRow("next skips the selected") << "Group" << false << next << 1 << 4;
-        QTest::newRow("previous") << "Group" << false << prev << 4 << 1;
-        QTest::newRow("next from last") << "" << false << next << 5 << 0;
-        QTest::newRow("previous from first") << "" << false << prev << 1 << 0;
-        QTest::newRow("empty steps forward") << "" << false << next << 2 << 3;
-        QTest::newRow("empty steps back") << "" << false << prev << 2 << 1;
-        QTest::newRow("empty from first") << "" << false << first << 4 << 1;
-        QTest::newRow("no selection next") << "" << false << next << 0 << 0;
-        QTest::newRow("no selection previous") << "" << false << prev << 0 << 0;
-        QTest::newRow("no match") << "nothing" << false << first << 0 << 0;
+        QTest::newRow("capitals find small letters") << "ZETA" << false << first << "" << "Entry: 1";
+        QTest::newRow("with regard to case") << "ZETA" << true << first << "" << "";
+        QTest::newRow("exact case") << "zeta" << true << first << "" << "Entry: 1";
+        QTest::newRow("mixed case matches upper") << "alpha.zip" << false << first << "" << "Entry: 2";
+        QTest::newRow("label is part of the text") << "URL" << true << first << "" << "URL Entry: 1";
+        QTest::newRow("from first ignores selection") << "zip" << false << first << "Entry: 2" << "Entry: 1";
+        QTest::newRow("next follows positions") << "zip" << false << next << "Entry: 1" << "URL Entry: 1";
+        QTest::newRow("previous") << "http://h/" << false << prev << "Entry: 3" << "URL: http://h/a/";
+        QTest::newRow("next from last") << "" << false << next << "Local Entry: 3" << "";
+        QTest::newRow("previous from first") << "" << false << prev << "URL: http://h/b/" << "";
+        QTest::newRow("empty steps forward") << "" << false << next << "Entry: 1" << "Started Entry: 1";
+        QTest::newRow("empty steps back") << "" << false << prev << "Entry: 1" << "URL: http://h/b/";
+        QTest::newRow("empty from first") << "" << false << first << "Entry: 3" << "URL: http://h/b/";
+        QTest::newRow("no selection next") << "" << false << next << "" << "";
+        QTest::newRow("no selection previous") << "" << false << prev << "" << "";
+        QTest::newRow("no match") << "nothing" << false << first << "" << "";
     }
 
     void find()
@@ -59,9 +83,11 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, caseSensitive);
         QFETCH(int, range);
-        QFETCH(int, selected);
-        QFETCH(int, found);
-        QCOMPARE(findNode(model, text, caseSensitive, static_cast<SearchRange>(range), selected), found);
+        QFETCH(QString, selected);
+        QFETCH(QString, found);
+        const int from = selected.isEmpty() ? 0 : positionOf(*tree_, selected);
+        const int expected = found.isEmpty() ? 0 : positionOf(*tree_, found);
+        QCOMPARE(findNode(*tree_, text, caseSensitive, static_cast<SearchRange>(range), from), expected);
     }
 
     // Without regard to case both texts are upper-cased a character at a time:
@@ -71,44 +97,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("caseSensitive");
-        QTest::addColumn<int>("selected"); // 0: from the first node, else next from it
-        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("selected"); // none: from the first node, else next from it
+        QTest::addColumn<QString>("found");
 
-        QTest::newRow("straße finds straße") << QStringLiteral(u"straße") << false << 0 << 2;
-        QTest::newRow("STRAßE finds straße") << QStringLiteral(u"STRAßE") << false << 0 << 2;
-        QTest::newRow("and the UTF-16 node next")
-            << QStringLiteral(u"straße") << false << 2 << 3;
-        QTest::newRow("ß is no SS") << QStringLiteral(u"ß") << false << 0 << 2;
-        QTest::newRow("SS finds only ss") << QStringLiteral("SS") << false << 0 << 1;
-        QTest::newRow("SS nowhere else") << QStringLiteral("SS") << false << 1 << 0;
-        QTest::newRow("STRASSE finds no straße") << QStringLiteral("STRASSE") << false << 0 << 0;
-        QTest::newRow("ÿ and Ÿ alike") << QStringLiteral(u"Ÿes") << false << 0 << 4;
-        QTest::newRow("ä finds Ä in UTF-16") << QStringLiteral(u"ärger") << false << 0 << 3;
-        QTest::newRow("with regard to case") << QStringLiteral(u"ß") << true << 0 << 2;
-        QTest::newRow("with regard to case, no Ä") << QStringLiteral(u"ärger") << true << 0 << 0;
+        QTest::newRow("straße finds straße") << QStringLiteral(u"straße") << false << "" << "Entry: 2";
+        QTest::newRow("STRAßE finds straße") << QStringLiteral(u"STRAßE") << false << "" << "Entry: 2";
+        QTest::newRow("and the UTF-16 node next") << QStringLiteral(u"straße") << false << "Entry: 2" << "Entry: 3";
+        QTest::newRow("ß is no SS") << QStringLiteral(u"ß") << false << "" << "Entry: 2";
+        QTest::newRow("SS finds only ss") << QStringLiteral("SS") << false << "" << "Entry: 1";
+        QTest::newRow("SS nowhere else") << QStringLiteral("SS") << false << "Entry: 1" << "";
+        QTest::newRow("STRASSE finds no straße") << QStringLiteral("STRASSE") << false << "" << "";
+        QTest::newRow("ÿ and Ÿ alike") << QStringLiteral(u"Ÿes") << false << "" << "Entry: 4";
+        QTest::newRow("ä finds Ä in UTF-16") << QStringLiteral(u"ärger") << false << "" << "Entry: 3";
+        QTest::newRow("with regard to case") << QStringLiteral(u"ß") << true << "" << "Entry: 2";
+        QTest::newRow("with regard to case, no Ä") << QStringLiteral(u"ärger") << true << "" << "";
     }
 
     void upperCaseCharacterByCharacter()
     {
         QFETCH(QString, text);
         QFETCH(bool, caseSensitive);
-        QFETCH(int, selected);
-        QFETCH(int, found);
+        QFETCH(QString, selected);
+        QFETCH(QString, found);
 
-        TreeModel tree;
-        tree.beginFill();
-        tree.addNode(0, QStringLiteral("Entry: 1"), QStringLiteral("glass.zip"), 5);
-        tree.addNode(0, QStringLiteral("Entry: 2"), QStringLiteral(u"straße.zip"), 5);
-        tree.addNode(0, QStringLiteral("Entry: 3"), QStringLiteral(u"Ärger – straße.zip"), 5);
-        tree.addNode(0, QStringLiteral("Entry: 4"), QStringLiteral(u"ÿes.txt"), 5);
-        tree.endFill();
-        const SearchRange range = selected ? SearchRange::Next : SearchRange::FromFirst;
-        QCOMPARE(findNode(tree, text, caseSensitive, range, selected), found);
+        const auto tree = DownloadTreeBuilder::build(
+            analysisOf({record("glass.zip", "http://h/1", "C:\\1"),
+                        record(QStringLiteral(u"straße.zip"), "http://h/2", "C:\\2"),
+                        record(QStringLiteral(u"Ärger – straße.zip"), "http://h/3", "C:\\3"),
+                        record(QStringLiteral(u"ÿes.txt"), "http://h/4", "C:\\4")},
+                       kUs),
+            SortOrder::SortNone);
+        const int from = selected.isEmpty() ? 0 : positionOf(*tree, selected);
+        const SearchRange range = from ? SearchRange::Next : SearchRange::FromFirst;
+        const int expected = found.isEmpty() ? 0 : positionOf(*tree, found);
+        QCOMPARE(findNode(*tree, text, caseSensitive, range, from), expected);
     }
 
     void emptyTree()
     {
-        TreeModel empty;
+        const DownloadTree empty;
         QCOMPARE(findNode(empty, QString(), false, SearchRange::FromFirst, 0), 0);
     }
 };

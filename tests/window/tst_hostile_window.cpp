@@ -123,7 +123,7 @@ class TestHostileWindow : public QObject {
         QString getright() { return w().control<QPlainTextEdit>("txtGetright")->toPlainText(); }
         bool logChanged() { return !w().control<QLabel>("lblLogChanged")->isHidden(); }
         void click(const char* command) { Q_EMIT w().control<HotCommand>(command)->click(); }
-        int records() { return w().session().logEntries->count(); }
+        int records() { return recordCount(w()); }
         QStringList stats()
         {
             QStringList texts;
@@ -133,7 +133,7 @@ class TestHostileWindow : public QObject {
         }
         void selectKey(const QString& key)
         {
-            tree()->setCurrentIndex(model()->indexOfPosition(model()->findKey(key)));
+            tree()->setCurrentIndex(model()->indexOfPosition(positionOfKey(*model(), key)));
         }
         // The monitor on, polling on demand rather than once a second.
         void monitorOn(int timeoutMs = 5000)
@@ -361,7 +361,7 @@ private Q_SLOTS:
         // A load that keeps no line leaves no log loaded: its dates go too, and
         // the message names the file and what is wrong with it.
         const QStringList stats = log.stats();
-        if (log.w().session().logLines.isEmpty()) {
+        if (log.w().session().lineCount() == 0) {
             QCOMPARE(stats.mid(5), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
             QVERIFY(log.w().messages[0].detail.startsWith(path));
         }

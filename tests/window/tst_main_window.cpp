@@ -132,8 +132,8 @@ private Q_SLOTS:
         QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 0);
 
-        QVERIFY(w.session().logLines.isEmpty());
-        QCOMPARE(w.session().logEntries->count(), 0);
+        QVERIFY((w.session().lineCount() == 0));
+        QCOMPARE(recordCount(w), 0);
         QCOMPARE(w.sortOrder(), SortOrder::SortNone);
     }
 
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(w.control<UcPBar>("PBar1")->isHidden());
         QVERIFY(!w.control<HotCommand>("cmdReRead")->isHidden());
         QVERIFY(!w.control<HotCommand>("cmdExit")->isHidden());
-        QVERIFY(w.session().logLines.isEmpty());
+        QVERIFY((w.session().lineCount() == 0));
         QVERIFY(w.session().loadedLogPath.isEmpty());
     }
 
@@ -392,7 +392,7 @@ private Q_SLOTS:
         Q_EMIT w.control<HotCommand>("cmdGetLog")->click();
 
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), path);
-        QCOMPARE(w.session().logLines.count(), lines);
+        QCOMPARE(w.session().lineCount(), lines);
         // The loaded log's path and stamp are both the file just read, so the
         // monitor compares that file with itself.
         QCOMPARE(w.session().loadedLogPath, path);
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(w.messages.isEmpty());
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), path);
         QCOMPARE(w.session().loadedLogPath, path);
-        QCOMPARE(w.session().logLines.count(), 2);
+        QCOMPARE(w.session().lineCount(), 2);
     }
 
     // With the real platform layers: GetRight's setting in a Wine prefix names a
@@ -462,7 +462,7 @@ private Q_SLOTS:
 
         QCOMPARE(w.messages.size(), 1);
         QCOMPARE(w.messages[0].text, QStringLiteral("3 bad records were ignored"));
-        QCOMPARE(w.session().logLines.count(), 4);
+        QCOMPARE(w.session().lineCount(), 4);
         QCOMPARE(w.session().loadedLogPath, stored);
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), stored);
     }
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(w.dialogFolder(), QFileInfo(configured).absolutePath());
 
         w.openLogFile(dropped);
-        QCOMPARE(w.session().logLines.count(), 5);
+        QCOMPARE(w.session().lineCount(), 5);
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), QDir::toNativeSeparators(dropped));
         QCOMPARE(w.dialogFolder(), other.path());
         QCOMPARE(w.dialogs, 0);
@@ -502,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&w, &drop);
-        QVERIFY(QTest::qWaitFor([&] { return w.session().logLines.count() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return w.session().lineCount() == 2; }, 5000));
         QCOMPARE(w.session().loadedLogPath, QDir::toNativeSeparators(configured));
 
         QMimeData two;
@@ -528,7 +528,7 @@ private Q_SLOTS:
         SamePath resolver;
         TestWindow w(Skin::Tavrin, registry, resolver);
         Q_EMIT w.control<HotCommand>("cmdOpenDefault")->click();
-        const LogEntries* records = w.session().logEntries.get();
+        const AnalysisResult* records = w.session().analysis().get();
 
         w.chosenFile.reset();
         Q_EMIT w.control<HotCommand>("cmdGetLog")->click();
@@ -536,9 +536,9 @@ private Q_SLOTS:
         QCOMPARE(w.dialogs, 1);
         QVERIFY(w.messages.isEmpty());
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), path);
-        QCOMPARE(w.session().logLines.count(), 3);
+        QCOMPARE(w.session().lineCount(), 3);
         QCOMPARE(w.session().loadedLogPath, path);
-        QCOMPARE(w.session().logEntries.get(), records); // no reset ran
+        QCOMPARE(w.session().analysis().get(), records); // no reset ran
         QVERIFY(w.control<UcPBar>("PBar1")->isHidden());
     }
 
@@ -550,14 +550,14 @@ private Q_SLOTS:
         registry.logFile = QStringLiteral("   ");
         SamePath resolver;
         TestWindow w(skin, registry, resolver);
-        const LogEntries* records = w.session().logEntries.get();
+        const AnalysisResult* records = w.session().analysis().get();
 
         w.cmdReRead_Click();
         w.cmdOpenDefault_Click();
 
         QVERIFY(w.messages.isEmpty());
         QCOMPARE(w.control<QLineEdit>("txtFileName")->text(), QStringLiteral("No log loaded..."));
-        QCOMPARE(w.session().logEntries.get(), records);
+        QCOMPARE(w.session().analysis().get(), records);
         QVERIFY(w.control<UcPBar>("PBar1")->isHidden());
         QVERIFY(!w.control<HotCommand>("cmdReRead")->isHidden());
         QVERIFY(!w.control<HotCommand>("cmdExit")->isHidden());

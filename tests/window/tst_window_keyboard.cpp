@@ -72,12 +72,12 @@ private Q_SLOTS:
 
         // F5 does nothing before a log is loaded (Re-read is disabled), then re-reads.
         QTest::keyClick(&w, Qt::Key_F5);
-        QCOMPARE(w.session().logLines.count(), 0);
+        QCOMPARE(w.session().lineCount(), 0);
         Q_EMIT w.control<HotCommand>("cmdOpenDefault")->click();
-        QCOMPARE(w.session().logLines.count(), 2);
+        QCOMPARE(w.session().lineCount(), 2);
         writeLog(kLog + "03/17/01 11:00:00 - File: C:\\dl\\c.zip=http://h/c.zip\r\n");
         QTest::keyClick(&w, Qt::Key_F5);
-        QCOMPARE(w.session().logLines.count(), 3);
+        QCOMPARE(w.session().lineCount(), 3);
 
         // Ctrl+O opens the dialog; Ctrl+F goes to the search box.
         w.chosenFile.reset();
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTest::keyClick(tree, Qt::Key_Return);
         QVERIFY(win.opener.opened.isEmpty());
 
-        const int url = win.model()->findKey(QStringLiteral("URL Entry: 1"));
+        const int url = positionOfKey(*win.model(), QStringLiteral("URL Entry: 1"));
         QVERIFY(url > 0);
         tree->expand(download);
         tree->setCurrentIndex(win.model()->indexOfPosition(url));

@@ -339,7 +339,7 @@ class TestWindowStress : public QObject {
         text += u'\n';
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        writeTreeReportUtf8(*w.control<TreeModel>("treeModel"), buffer);
+        writeTreeReport(w.control<TreeModel>("treeModel")->tree(), buffer);
         return text + QString::fromUtf8(buffer.data());
     }
 
@@ -486,7 +486,7 @@ class TestWindowStress : public QObject {
         }
         auto* model = w.control<TreeModel>("treeModel");
         const int current = int(w.sortOrder());
-        const bool loaded = w.session().logLines.count() > 0;
+        const bool loaded = w.session().lineCount() > 0;
         // A count of lines that could not be analysed is told only where
         // tavrin-report finds the same in what was loaded: never a false one.
         for (qsizetype i = run.messagesChecked; i < w.messages.size(); ++i) {

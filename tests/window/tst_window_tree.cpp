@@ -46,7 +46,7 @@ class TestWindowTree : public QObject {
         TreeModel* model() { return w().control<TreeModel>("treeModel"); }
         int selected() { return model()->positionOf(tree()->currentIndex()); }
         void click(const char* command) { Q_EMIT w().control<HotCommand>(command)->click(); }
-        void select(const QString& key) { tree()->setCurrentIndex(model()->indexOfPosition(model()->findKey(key))); }
+        void select(const QString& key) { tree()->setCurrentIndex(model()->indexOfPosition(positionOfKey(*model(), key))); }
     };
 
 private Q_SLOTS:
@@ -105,7 +105,7 @@ private Q_SLOTS:
         const char* const all[] = {"cmdNoSort", "cmdByDate", "cmdByName", "cmdByURL", "cmdByLocal"};
         for (const char* name : all)
             QCOMPARE(log.w().control<HotCommand>(name)->isEnabled(), QByteArray(name) != command);
-        QCOMPARE(log.model()->key(log.selected()), firstKey);
+        QCOMPARE(keyAt(*log.model(), log.selected()), firstKey);
         QVERIFY(!log.tree()->isHidden());
         QVERIFY(log.w().control<UcPBar>("PBar1")->isHidden());
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
         // Even if it were enabled, the command of the current order keeps the tree as it is.
         log.w().control<HotCommand>("cmdByURL")->setEnabled(true);
         log.click("cmdByURL");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Entry: 3"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Entry: 3"));
     }
 
     void monitorIsPausedAndRestored()
@@ -140,19 +140,19 @@ private Q_SLOTS:
 
         // The box's initial text is no search text at all.
         log.click("cmdSearch");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Date: 3/16/01"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Date: 3/16/01"));
 
         // Enter searches from the first node; the match sits under a collapsed group.
         text->setText(QStringLiteral("B.ZIP"));
         QTest::keyClick(text, Qt::Key_Return);
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Entry: 1"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Entry: 1"));
         QVERIFY(log.tree()->isExpanded(log.tree()->currentIndex().parent()));
 
         log.click("cmdCase");
         QCOMPARE(log.w().control<HotCommand>("cmdCase")->caption(), QStringLiteral("aBc"));
         QVERIFY(log.w().caseSensitiveSearch());
         log.click("cmdSearch");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Entry: 1")); // no match: unchanged
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Entry: 1")); // no match: unchanged
         log.click("cmdCase");
         QCOMPARE(log.w().control<HotCommand>("cmdCase")->caption(), QStringLiteral("ABC"));
         QVERIFY(!log.w().caseSensitiveSearch());
@@ -160,12 +160,12 @@ private Q_SLOTS:
         // Next and Previous step over positions in order of addition.
         text->setText(QString());
         log.click("cmdSearchNext");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Started Entry: 1"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Started Entry: 1"));
         log.click("cmdSearchPrev");
         log.click("cmdSearchPrev");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Date: 3/15/01"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Date: 3/15/01"));
         log.click("cmdSearchPrev");
-        QCOMPARE(log.model()->key(log.selected()), QStringLiteral("Date: 3/15/01"));
+        QCOMPARE(keyAt(*log.model(), log.selected()), QStringLiteral("Date: 3/15/01"));
     }
 
     void execute()

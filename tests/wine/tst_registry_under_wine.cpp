@@ -118,7 +118,7 @@ void TestRegistryUnderWine::openDefaultLoadsTheLogInThePrefix()
     QVERIFY(w.control<HotCommand>("cmdOpenDefault")->isEnabled());
     Q_EMIT w.control<HotCommand>("cmdOpenDefault")->click();
     QVERIFY(QTest::qWaitFor(
-        [&] { return w.session().logEntries && w.session().logEntries->count() > 0; }, 30000));
+        [&] { return recordCount(w) > 0; }, 30000));
     QCOMPARE(w.session().loadedLogPath, LogPath);
     QVERIFY(w.control<QTreeView>("tvwFiles")->model()->rowCount() > 0);
 }

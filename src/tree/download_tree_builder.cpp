@@ -1,0 +1,239 @@
+#include "tree/download_tree_builder.h"
+
+#include "base/hash_index.h"
+#include "base/text_sink.h"
+#include "tree/text_order.h"
+
+#include <string>
+
+namespace {
+
+// Finds the group of each record, making groups as their first records come:
+// by the record's start date (the date text the tree shows, which a few days
+// may share) or by its URL or local folder.
+class GroupFinder {
+public:
+    GroupFinder(SortOrder order, const DisplayFormats& formats) : order_(order), formats_(formats)
+    {
+    }
+
+    // The group number of a record, and whether it was made for this record.
+    std::pair<int, bool> groupOf(const LogEntry& record, std::vector<DownloadTree::Group>& groups)
+    {
+        return order_ == SortOrder::SortByDate ? byDate(record, groups) : byFolder(record, groups);
+    }
+
+private:
+    std::pair<int, bool> byDate(const LogEntry& record, std::vector<DownloadTree::Group>& groups)
+    {
+        const LogStamp started = record.started;
+        // Records come in log order: the day of the last one, mostly.
+        if (started.hasDate() && started.day == lastDay_ && lastGroup_ >= 0)
+            return {lastGroup_, false};
+        QString text;
+        QStringSink sink(text);
+        formats_.part(sink, started, DisplayFormats::Part::DateTrimmed);
+        const quint32 hash = hashBytes(text.utf16(), std::size_t(text.size()) * 2);
+        const qint64 found = index_.find(hash, [&](quint32 g) { return dateTexts_[g] == text; });
+        std::pair<int, bool> result{int(found), false};
+        if (found < 0) {
+            result = {int(groups.size()), true};
+            index_.insert(hash, quint32(groups.size()));
+            dateTexts_.push_back(text);
+            groups.push_back({RecordText(), started});
+        }
+        lastDay_ = started.hasDate() ? started.day : 0;
+        lastGroup_ = result.first;
+        return result;
+    }
+
+    std::pair<int, bool> byFolder(const LogEntry& record, std::vector<DownloadTree::Group>& groups)
+    {
+        const RecordText& whole = order_ == SortOrder::SortByURL ? record.url : record.localName;
+        const RecordText folder = whole.mid(0, lastSeparator(whole) + 1);
+        if (lastGroup_ >= 0 && sameText(folder, groups[std::size_t(lastGroup_)].folder))
+            return {lastGroup_, false};
+        const quint32 hash = hashOf(folder);
+        const qint64 found =
+            index_.find(hash, [&](quint32 g) { return sameText(folder, groups[g].folder); });
+        std::pair<int, bool> result{int(found), false};
+        if (found < 0) {
+            result = {int(groups.size()), true};
+            index_.insert(hash, quint32(groups.size()));
+            groups.push_back({folder, LogStamp()});
+        }
+        lastGroup_ = result.first;
+        return result;
+    }
+
+    // The last "/" or "\\" of a text, or -1.
+    static qsizetype lastSeparator(const RecordText& t)
+    {
+        if (t.latin1View()) {
+            const char* p = t.latin1().data();
+            qsizetype at = t.size() - 1;
+            while (at >= 0 && p[at] != '/' && p[at] != '\\')
+                --at;
+            return at;
+        }
+        qsizetype at = t.size() - 1;
+        while (at >= 0 && t.at(at) != u'/' && t.at(at) != u'\\')
+            --at;
+        return at;
+    }
+
+    // Equal texts hash alike whichever way they are kept: a view of a wide text
+    // may hold Latin-1 characters only, and hashes as their bytes do.
+    quint32 hashOf(const RecordText& t)
+    {
+        if (t.latin1View())
+            return hashBytes(t.latin1().data(), std::size_t(t.size()));
+        scratch_.clear();
+        Latin1Sink sink(scratch_);
+        if (sink.append(t.utf16()))
+            return hashBytes(scratch_.data(), scratch_.size());
+        return hashBytes(t.utf16().utf16(), std::size_t(t.size()) * 2);
+    }
+
+    static bool sameText(const RecordText& a, const RecordText& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        if (a.isEmpty())
+            return true; // an empty text may have no data at all, and memcmp wants some
+        if (a.latin1View() && b.latin1View())
+            return std::memcmp(a.latin1().data(), b.latin1().data(), std::size_t(a.size())) == 0;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a.at(i) != b.at(i))
+                return false;
+        return true;
+    }
+
+    const SortOrder order_;
+    const DisplayFormats& formats_;
+    HashIndex index_;
+    std::vector<QString> dateTexts_; // by group number, in the order by date
+    std::string scratch_;
+    qint32 lastDay_ = 0;
+    int lastGroup_ = -1;
+};
+
+} // namespace
+
+std::shared_ptr<const DownloadTree>
+DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortOrder order,
+                           const Progress& progress)
+{
+    auto tree = std::make_shared<DownloadTree>();
+    tree->order_ = order;
+    if (!analysis)
+        return tree;
+    tree->analysis_ = analysis;
+    const LogEntries& entries = *analysis->logEntries;
+
+    auto& records = tree->records_;
+    records.reserve(std::size_t(entries.count()));
+    std::size_t nodes = 0;
+    entries.forEach([&](const LogEntry& record) {
+        records.push_back(&record);
+        nodes += 1;
+        for (const NodeKind kind : kDetailKinds)
+            nodes += hasDetail(record, kind) ? 1 : 0;
+    });
+    const bool grouped = order == SortOrder::SortByDate || order == SortOrder::SortByURL ||
+                         order == SortOrder::SortByLocal;
+    const NodeKind groupKind = order == SortOrder::SortByDate  ? NodeKind::DateGroup
+                               : order == SortOrder::SortByURL ? NodeKind::UrlGroup
+                                                               : NodeKind::LocalGroup;
+    auto& all = tree->nodes_;
+    all.reserve(nodes + (grouped ? records.size() : 0));
+
+    // The nodes in order of addition; each group's downloads noted by group.
+    GroupFinder groups(order, *analysis->formats);
+    std::vector<qint32> groupOfDownload; // by record number - 1
+    std::vector<qint32> groupNode;       // by group number: its position
+    if (grouped)
+        groupOfDownload.reserve(records.size());
+    const int count = int(records.size());
+    for (int number = 1; number <= count; ++number) {
+        if (progress && !progress(number))
+            return nullptr;
+        const LogEntry& record = *records[std::size_t(number - 1)];
+        qint32 parent = 0;
+        if (grouped) {
+            const auto [group, made] = groups.groupOf(record, tree->groups_);
+            if (made) {
+                all.push_back({0, group, groupKind, 0});
+                groupNode.push_back(qint32(all.size()));
+                tree->roots_.push_back(qint32(all.size()));
+            }
+            parent = groupNode[std::size_t(group)];
+            groupOfDownload.push_back(group);
+        }
+        all.push_back({parent, number, NodeKind::Download, 0});
+        const qint32 download = qint32(all.size());
+        if (!grouped)
+            tree->roots_.push_back(download);
+        quint8 details = 0;
+        for (const NodeKind kind : kDetailKinds) {
+            if (hasDetail(record, kind)) {
+                all.push_back({download, number, kind, 0});
+                ++details;
+            }
+        }
+        all[std::size_t(download - 1)].detailCount = details;
+    }
+
+    // Each group's downloads, in order of addition so far.
+    if (grouped) {
+        auto& start = tree->groupChildStart_;
+        start.assign(tree->groups_.size() + 1, 0);
+        for (const qint32 g : groupOfDownload)
+            ++start[std::size_t(g) + 1];
+        for (std::size_t g = 1; g < start.size(); ++g)
+            start[g] += start[g - 1];
+        std::vector<qint32> next(start.begin(), start.end() - 1);
+        tree->groupChildren_.resize(groupOfDownload.size());
+        for (std::size_t p = 0; p < all.size(); ++p)
+            if (all[p].kind == NodeKind::Download)
+                tree->groupChildren_[std::size_t(
+                    next[std::size_t(groupOfDownload[std::size_t(all[p].ref - 1)])]++)] =
+                    qint32(p + 1);
+        // A group keeps its downloads in order of their file names.
+        const auto fileName = [&](qint32 position) -> const RecordText& {
+            return tree->record(position).fName;
+        };
+        for (std::size_t g = 0; g + 1 < start.size(); ++g)
+            sortByText(std::span<qint32>(tree->groupChildren_.data() + start[g],
+                                         std::size_t(start[g + 1] - start[g])),
+                       fileName);
+    }
+    // The roots by their texts: the file names of the downloads, the folders
+    // of the groups (dates stay in the order they first occur).
+    if (order == SortOrder::SortByName)
+        sortByText(std::span<qint32>(tree->roots_), [&](qint32 position) -> const RecordText& {
+            return tree->record(position).fName;
+        });
+    else if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal)
+        sortByText(std::span<qint32>(tree->roots_), [&](qint32 position) -> const RecordText& {
+            return tree->group(position).folder;
+        });
+
+    // Rows in display order.
+    auto& rows = tree->rows_;
+    rows.resize(all.size());
+    for (std::size_t p = 0; p < all.size(); ++p) {
+        const qint32 parent = all[p].parent;
+        if (parent > 0 && all[std::size_t(parent - 1)].kind == NodeKind::Download)
+            rows[p] = qint32(p + 1) - parent - 1;
+    }
+    const auto number = [&rows](const std::vector<qint32>& list, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            rows[std::size_t(list[i] - 1)] = qint32(i - from);
+    };
+    number(tree->roots_, 0, tree->roots_.size());
+    for (std::size_t g = 0; g + 1 < tree->groupChildStart_.size(); ++g)
+        number(tree->groupChildren_, std::size_t(tree->groupChildStart_[g]),
+               std::size_t(tree->groupChildStart_[g + 1]));
+    return tree;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "base/text_sink.h"
+#include "tree/download_tree.h"
+
+#include <QString>
+
+// The one writer of a node's key and text, over any text sink: the window's
+// model writes QStrings, the search and the report Latin-1 bytes. Each gives
+// false when the sink refused a character (write again into a QStringSink).
+//
+//   key:  a download "Entry: 12"; its details the kind's prefix before it
+//         ("URL Entry: 12"); a group its prefix and its part ("Date: 6/9/26")
+//   text: the kind's label, then its field (and suffix)
+namespace NodeText {
+
+template <typename Sink> bool writeRecordText(Sink& sink, const RecordText& text)
+{
+    if (text.latin1View())
+        return sink.append(text.latin1());
+    if (text.utf16View())
+        return sink.append(text.utf16());
+    return sink.append(QStringView(text.toString())); // an upper-cased view
+}
+
+template <typename Sink> bool writeNumber(Sink& sink, qint64 number)
+{
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    const bool negative = number < 0;
+    quint64 v = negative ? quint64(0) - quint64(number) : quint64(number);
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (negative)
+        *--p = '-';
+    return sink.append(QLatin1StringView(p, end - p));
+}
+
+// The start text of the record as the order shows it.
+template <typename Sink>
+bool writeStarted(Sink& sink, LogStamp started, SortOrder order, const DisplayFormats& formats)
+{
+    using Part = DisplayFormats::Part;
+    switch (order) {
+    case SortOrder::SortByDate:
+        return formats.part(sink, started, Part::TimeTrimmed);
+    case SortOrder::SortByURL:
+        return formats.part(sink, started, Part::LongDate) &&
+               sink.append(QLatin1StringView(" / ")) &&
+               formats.part(sink, started, Part::TimeAgain);
+    case SortOrder::SortByLocal:
+        return formats.part(sink, started, Part::ShortDateAgain) &&
+               sink.append(QLatin1StringView(" / ")) &&
+               formats.part(sink, started, Part::TimeAgain);
+    case SortOrder::SortNone:
+    case SortOrder::SortByName:
+        break;
+    }
+    return formats.dateTime(sink, started);
+}
+
+template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, int position)
+{
+    const NodeKindInfo& info = nodeKindInfo(tree.kind(position));
+    const DisplayFormats& formats = tree.formats();
+    if (info.field == NodeField::GroupPart) {
+        const DownloadTree::Group& group = tree.group(position);
+        if (info.kind == NodeKind::DateGroup)
+            return formats.part(sink, group.started, DisplayFormats::Part::LongDate);
+        return writeRecordText(sink, group.folder);
+    }
+    const bool byDate = tree.order() == SortOrder::SortByDate;
+    if (!sink.append(byDate ? info.labelByDate : info.label))
+        return false;
+    const LogEntry& record = tree.record(position);
+    bool written = true;
+    switch (info.field) {
+    case NodeField::FileName:
+        written = writeRecordText(sink, record.fName);
+        break;
+    case NodeField::Started:
+        written = writeStarted(sink, record.started, tree.order(), formats);
+        break;
+    case NodeField::Url:
+        written = writeRecordText(sink, record.url);
+        break;
+    case NodeField::LocalPath:
+        written = writeRecordText(sink, record.localName);
+        break;
+    case NodeField::Restarts:
+        written = writeNumber(sink, record.restarts);
+        break;
+    case NodeField::Mirrors:
+        written = writeNumber(sink, record.mirrors);
+        break;
+    case NodeField::Resumes:
+        written = writeNumber(sink, record.resumes);
+        break;
+    case NodeField::KBytes:
+        written = formats.groupedDigits(sink, record.num);
+        break;
+    case NodeField::Finished:
+        written = formats.dateTime(sink, record.finished);
+        break;
+    case NodeField::GroupPart:
+        break;
+    }
+    return written && sink.append(info.suffix);
+}
+
+template <typename Sink> bool writeKey(Sink& sink, const DownloadTree& tree, int position)
+{
+    const NodeKindInfo& info = nodeKindInfo(tree.kind(position));
+    if (!sink.append(info.keyPrefix))
+        return false;
+    if (isGroup(info.kind)) {
+        const DownloadTree::Group& group = tree.group(position);
+        if (info.kind == NodeKind::DateGroup)
+            return tree.formats().part(sink, group.started, DisplayFormats::Part::DateTrimmed);
+        return writeRecordText(sink, group.folder);
+    }
+    return sink.append(QLatin1StringView("Entry: ")) &&
+           writeNumber(sink, tree.recordNumber(position));
+}
+
+inline QString text(const DownloadTree& tree, int position)
+{
+    QString out;
+    QStringSink sink(out);
+    writeText(sink, tree, position);
+    return out;
+}
+
+inline QString key(const DownloadTree& tree, int position)
+{
+    QString out;
+    QStringSink sink(out);
+    writeKey(sink, tree, position);
+    return out;
+}
+
+} // namespace NodeText

@@ -1,0 +1,192 @@
+#include "generator.h"
+
+#include "vocabulary.h"
+
+Generator::Generator(std::uint64_t seed, long long lines, std::FILE* out)
+    : random_(seed * 0x2545F4914F6CDD1Dull + 1), log_(random_, lines, out)
+{
+}
+
+bool Generator::run()
+{
+    // A log begins where GetRight started writing it.
+    log_.undated(kUndated[1]);
+    while (!log_.full()) {
+        step();
+        if (!log_.flushWhenLarge())
+            return false;
+    }
+    return log_.flush();
+}
+
+void Generator::step()
+{
+    // A few undated lines scattered through the log.
+    if (random_.chance(0.004)) {
+        log_.undated(random_.pick(kUndated));
+        return;
+    }
+    const std::size_t wanted = 1 + random_.below(5);
+    if (active_.size() < wanted && random_.chance(45)) {
+        addDownload();
+        return;
+    }
+    if (active_.empty() || random_.chance(12)) {
+        globalNoise();
+        return;
+    }
+    advance(random_.below(active_.size()));
+}
+
+void Generator::addDownload()
+{
+    Download d;
+    if (!history_.empty() && random_.chance(9)) {
+        // The same URL again: a re-download, often into the same folder.
+        d = history_[random_.below(history_.size())];
+        d.started = false;
+        d.steps = 0;
+        d.bytes = 0;
+        if (random_.chance(30))
+            d.local = localFolder() + d.name;
+    } else {
+        d.host = random_.pick(kHosts);
+        d.name = random_.chance(5) ? random_.pick(kCommonNames) : productName();
+        std::string folder = random_.pick(kUrlFolders);
+        if (random_.chance(40))
+            folder.append(std::to_string(random_.below(12)))
+                .append(".")
+                .append(std::to_string(random_.below(10)))
+                .append("/");
+        const char* scheme = random_.chance(25) ? "ftp://" : "http://";
+        d.url = scheme + d.host + folder + d.name;
+        if (random_.chance(2))
+            d.url.append("?mirror=").append(std::to_string(random_.below(9))).append("&x=1");
+        d.local = localFolder() + d.name;
+    }
+    std::string suffix = ".GETRIGHT";
+    if (random_.chance(8))
+        suffix.clear(); // added with its final name
+    else if (random_.chance(1))
+        suffix = ".getright";
+    log_.dated("File: " + d.local + suffix + "=" + d.url);
+    if (history_.size() < 50000)
+        history_.push_back(d);
+    else
+        history_[random_.below(history_.size())] = d;
+    active_.push_back(std::move(d));
+}
+
+std::string Generator::productName()
+{
+    std::string name = random_.pick(kProducts);
+    name += random_.chance(50) ? "-" : "_";
+    name.append(std::to_string(random_.below(10)))
+        .append(".")
+        .append(std::to_string(random_.below(20)));
+    if (random_.chance(40))
+        name.append(".").append(std::to_string(random_.below(100)));
+    if (random_.chance(20))
+        name += random_.chance(50) ? "-win32" : "-setup";
+    name += random_.pick(kExtensions);
+    return name;
+}
+
+std::string Generator::localFolder()
+{
+    if (random_.chance(0.5))
+        return random_.pick(kAnsiLocalFolders);
+    return random_.pick(kLocalFolders);
+}
+
+// The download's path or, now and then, its bare file name.
+std::string Generator::nameOf(const Download& d)
+{
+    return random_.chance(3) ? d.name : d.local;
+}
+
+void Generator::advance(std::size_t index)
+{
+    Download& d = active_[index];
+    ++d.steps;
+    if (!d.started) {
+        if (random_.chance(35)) {
+            downloadNoise(d);
+            return;
+        }
+        d.started = true;
+        log_.dated("(Re)Started downloading: " + nameOf(d));
+        return;
+    }
+    const std::uint64_t roll = random_.below(1000);
+    if (roll < 150) {
+        d.bytes += 1 + static_cast<long long>(random_.below(90'000'000));
+        log_.dated("Resumed: " + nameOf(d) + " at: " + std::to_string(d.bytes));
+    } else if (roll < 230) {
+        log_.dated("(Re)Started downloading: " + nameOf(d)); // a mirror swap
+    } else if (roll < 265) {
+        d.bytes = 0;
+        log_.dated("Could not resume (restarting from 0): " + nameOf(d));
+    } else if (roll < 640) {
+        downloadNoise(d);
+    } else if (roll < 975 || d.steps > 40) {
+        log_.dated("Finished downloading " + nameOf(d));
+        remove(index);
+    } else {
+        // Left unfinished: GetRight was closed, or the user gave up.
+        remove(index);
+        step();
+    }
+}
+
+void Generator::remove(std::size_t index)
+{
+    active_[index] = std::move(active_.back());
+    active_.pop_back();
+}
+
+void Generator::downloadNoise(const Download& d)
+{
+    const std::string& host = d.host.empty() ? random_.pick(kHosts) : d.host;
+    switch (random_.below(7)) {
+    case 0:
+        log_.dated("Connecting to " + host);
+        break;
+    case 1:
+        log_.dated("Connected to " + host);
+        break;
+    case 2:
+        log_.dated("Looking up " + host);
+        break;
+    case 3:
+        log_.dated("Disconnected from " + host);
+        break;
+    case 4:
+        log_.dated("Download of " + d.name + " paused by user");
+        break;
+    case 5:
+        log_.dated("Server: " + random_.pick(kServers));
+        break;
+    default:
+        log_.dated("Error: Connection timed out");
+        break;
+    }
+}
+
+void Generator::globalNoise()
+{
+    switch (random_.below(4)) {
+    case 0:
+        log_.dated("Checking for updates");
+        break;
+    case 1:
+        log_.dated("Error: Connection timed out");
+        break;
+    case 2:
+        log_.dated("Dial-up connection closed");
+        break;
+    default:
+        log_.dated("Looking up " + random_.pick(kHosts));
+        break;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "log_writer.h"
+#include "random.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Plays out downloads the way GetRight logs them: a few at a time, each added,
+// started, perhaps resumed, restarted or paused, and finished or left unfinished.
+class Generator {
+public:
+    Generator(std::uint64_t seed, long long lines, std::FILE* out);
+
+    bool run();
+
+private:
+    struct Download {
+        std::string url;
+        std::string local; // without ".GETRIGHT"
+        std::string name;  // as in the URL
+        std::string host;
+        bool started = false;
+        int steps = 0;
+        long long bytes = 0; // where a resume picks up
+    };
+
+    void step();
+    void addDownload();
+    std::string productName();
+    std::string localFolder();
+    std::string nameOf(const Download& d);
+    void advance(std::size_t index);
+    void remove(std::size_t index);
+    void downloadNoise(const Download& d);
+    void globalNoise();
+
+    Random random_;
+    LogWriter log_;
+    std::vector<Download> active_;
+    std::vector<Download> history_;
+};

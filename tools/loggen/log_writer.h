@@ -1,0 +1,31 @@
+#pragma once
+
+#include "random.h"
+
+#include <cstdio>
+#include <string>
+
+// Writes the lines of the log: a date and time before each message, CR LF after
+// it, stopping at the wanted number of lines. The clock moves on a random step
+// before each dated line.
+class LogWriter {
+public:
+    LogWriter(Random& random, long long lines, std::FILE* out);
+
+    bool full() const { return written_ >= lines_; }
+    void dated(const std::string& message);
+    void undated(const std::string& text);
+    // Writes out what is buffered once there is enough of it.
+    bool flushWhenLarge();
+    bool flush();
+
+private:
+    bool wideStretch() const;
+
+    Random& random_;
+    long long lines_;
+    std::FILE* out_;
+    std::string buffer_;
+    long long written_ = 0;
+    long long seconds_;
+};

@@ -2,8 +2,9 @@
 
 #include "vocabulary.h"
 
-Generator::Generator(std::uint64_t seed, long long lines, std::FILE* out)
-    : random_(seed * 0x2545F4914F6CDD1Dull + 1), log_(random_, lines, out)
+Generator::Generator(const Profile& profile, std::uint64_t seed, long long lines, std::FILE* out)
+    : profile_(profile), random_(seed * 0x2545F4914F6CDD1Dull + 1),
+      log_(random_, lines, profile.fourDigitYears, out)
 {
 }
 
@@ -22,17 +23,17 @@ bool Generator::run()
 void Generator::step()
 {
     // A few undated lines scattered through the log.
-    if (random_.chance(0.004)) {
+    if (random_.chance(profile_.undatedPercent)) {
         log_.undated(random_.pick(kUndated));
         return;
     }
-    const std::size_t wanted = 1 + random_.below(5);
-    if (active_.size() < wanted && random_.chance(45)) {
+    const std::size_t wanted = 1 + random_.below(profile_.mostActive);
+    if (active_.size() < wanted && random_.chance(profile_.addPercent)) {
         addDownload();
         return;
     }
-    if (active_.empty() || random_.chance(12)) {
-        globalNoise();
+    if (active_.empty() || random_.chance(profile_.idleNoisePercent)) {
+        idleNoise();
         return;
     }
     advance(random_.below(active_.size()));
@@ -41,7 +42,7 @@ void Generator::step()
 void Generator::addDownload()
 {
     Download d;
-    if (!history_.empty() && random_.chance(9)) {
+    if (!history_.empty() && random_.chance(profile_.againPercent)) {
         // The same URL again: a re-download, often into the same folder.
         d = history_[random_.below(history_.size())];
         d.started = false;
@@ -51,7 +52,8 @@ void Generator::addDownload()
             d.local = localFolder() + d.name;
     } else {
         d.host = random_.pick(kHosts);
-        d.name = random_.chance(5) ? random_.pick(kCommonNames) : productName();
+        d.name =
+            random_.chance(profile_.commonNamePercent) ? random_.pick(kCommonNames) : productName();
         std::string folder = random_.pick(kUrlFolders);
         if (random_.chance(40))
             folder.append(std::to_string(random_.below(12)))
@@ -110,7 +112,7 @@ void Generator::advance(std::size_t index)
     Download& d = active_[index];
     ++d.steps;
     if (!d.started) {
-        if (random_.chance(35)) {
+        if (random_.chance(profile_.unstartedNoisePercent)) {
             downloadNoise(d);
             return;
         }
@@ -118,18 +120,20 @@ void Generator::advance(std::size_t index)
         log_.dated("(Re)Started downloading: " + nameOf(d));
         return;
     }
+    const StartedOdds& odds = profile_.started;
     const std::uint64_t roll = random_.below(1000);
-    if (roll < 150) {
+    std::uint64_t below = odds.resumed;
+    if (roll < below) {
         d.bytes += 1 + static_cast<long long>(random_.below(90'000'000));
         log_.dated("Resumed: " + nameOf(d) + " at: " + std::to_string(d.bytes));
-    } else if (roll < 230) {
+    } else if (roll < (below += odds.mirrorSwap)) {
         log_.dated("(Re)Started downloading: " + nameOf(d)); // a mirror swap
-    } else if (roll < 265) {
+    } else if (roll < (below += odds.couldNotResume)) {
         d.bytes = 0;
         log_.dated("Could not resume (restarting from 0): " + nameOf(d));
-    } else if (roll < 640) {
+    } else if (roll < (below += odds.noise)) {
         downloadNoise(d);
-    } else if (roll < 975 || d.steps > 40) {
+    } else if (roll < (below += odds.finished) || d.steps > 40) {
         log_.dated("Finished downloading " + nameOf(d));
         remove(index);
     } else {
@@ -147,46 +151,46 @@ void Generator::remove(std::size_t index)
 
 void Generator::downloadNoise(const Download& d)
 {
-    const std::string& host = d.host.empty() ? random_.pick(kHosts) : d.host;
-    switch (random_.below(7)) {
-    case 0:
-        log_.dated("Connecting to " + host);
-        break;
-    case 1:
-        log_.dated("Connected to " + host);
-        break;
-    case 2:
-        log_.dated("Looking up " + host);
-        break;
-    case 3:
-        log_.dated("Disconnected from " + host);
-        break;
-    case 4:
-        log_.dated("Download of " + d.name + " paused by user");
-        break;
-    case 5:
-        log_.dated("Server: " + random_.pick(kServers));
-        break;
-    default:
-        log_.dated("Error: Connection timed out");
-        break;
-    }
+    noise(random_.pick(profile_.downloadNoise), &d);
 }
 
-void Generator::globalNoise()
+void Generator::idleNoise()
 {
-    switch (random_.below(4)) {
-    case 0:
-        log_.dated("Checking for updates");
+    noise(random_.pick(profile_.idleNoise), nullptr);
+}
+
+// A line of no download's names a host of its own choosing.
+void Generator::noise(Noise kind, const Download* d)
+{
+    const auto host = [&] { return d ? d->host : random_.pick(kHosts); };
+    switch (kind) {
+    case Noise::ConnectingTo:
+        log_.dated("Connecting to " + host());
         break;
-    case 1:
+    case Noise::ConnectedTo:
+        log_.dated("Connected to " + host());
+        break;
+    case Noise::LookingUp:
+        log_.dated("Looking up " + host());
+        break;
+    case Noise::DisconnectedFrom:
+        log_.dated("Disconnected from " + host());
+        break;
+    case Noise::PausedByUser:
+        if (d)
+            log_.dated("Download of " + d->name + " paused by user");
+        break;
+    case Noise::Server:
+        log_.dated("Server: " + random_.pick(kServers));
+        break;
+    case Noise::TimedOut:
         log_.dated("Error: Connection timed out");
         break;
-    case 2:
-        log_.dated("Dial-up connection closed");
+    case Noise::CheckingForUpdates:
+        log_.dated("Checking for updates");
         break;
-    default:
-        log_.dated("Looking up " + random_.pick(kHosts));
+    case Noise::DialUpClosed:
+        log_.dated("Dial-up connection closed");
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log_writer.h"
+#include "profile.h"
 #include "random.h"
 
 #include <cstdint>
@@ -9,10 +10,11 @@
 #include <vector>
 
 // Plays out downloads the way GetRight logs them: a few at a time, each added,
-// started, perhaps resumed, restarted or paused, and finished or left unfinished.
+// started, perhaps resumed, restarted or paused, and finished or left unfinished;
+// how often each happens is the profile's.
 class Generator {
 public:
-    Generator(std::uint64_t seed, long long lines, std::FILE* out);
+    Generator(const Profile& profile, std::uint64_t seed, long long lines, std::FILE* out);
 
     bool run();
 
@@ -35,8 +37,10 @@ private:
     void advance(std::size_t index);
     void remove(std::size_t index);
     void downloadNoise(const Download& d);
-    void globalNoise();
+    void idleNoise();
+    void noise(Noise kind, const Download* d);
 
+    const Profile& profile_;
     Random random_;
     LogWriter log_;
     std::vector<Download> active_;

@@ -1,5 +1,7 @@
 #include "log_writer.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
@@ -20,18 +22,21 @@ void civilFromDays(long long z, int* y, int* m, int* d)
 
 } // namespace
 
-LogWriter::LogWriter(Random& random, long long lines, std::FILE* out)
-    : random_(random), lines_(lines), out_(out)
+LogWriter::LogWriter(Random& random, long long lines, std::vector<Stretch> fourDigitYears,
+                     std::FILE* out)
+    : random_(random), lines_(lines), fourDigitYears_(std::move(fourDigitYears)), out_(out)
 {
     buffer_.reserve(kBufferSize);
     // 16 March 2001, 08:00:00
     seconds_ = 11397LL * 86400 + 8 * 3600;
 }
 
-// Lines in this stretch carry four-digit years, as after an upgrade of GetRight.
-bool LogWriter::wideStretch() const
+bool LogWriter::fourDigitYear() const
 {
-    return written_ >= lines_ * 45 / 100 && written_ < lines_ * 55 / 100;
+    for (const Stretch& s : fourDigitYears_)
+        if (written_ >= lines_ * s.fromPercent / 100 && written_ < lines_ * s.toPercent / 100)
+            return true;
+    return false;
 }
 
 void LogWriter::dated(const std::string& message)
@@ -44,7 +49,7 @@ void LogWriter::dated(const std::string& message)
     int y = 0, m = 0, d = 0;
     civilFromDays(days, &y, &m, &d);
     char head[32];
-    if (wideStretch())
+    if (fourDigitYear())
         std::snprintf(head, sizeof head, "%02d/%02d/%04d %02d:%02d:%02d - ", m, d, y,
                       daySeconds / 3600, daySeconds / 60 % 60, daySeconds % 60);
     else

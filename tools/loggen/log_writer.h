@@ -1,16 +1,18 @@
 #pragma once
 
+#include "profile.h"
 #include "random.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes the lines of the log: a date and time before each message, CR LF after
 // it, stopping at the wanted number of lines. The clock moves on a random step
-// before each dated line.
+// before each dated line; the year has four digits in the stretches given.
 class LogWriter {
 public:
-    LogWriter(Random& random, long long lines, std::FILE* out);
+    LogWriter(Random& random, long long lines, std::vector<Stretch> fourDigitYears, std::FILE* out);
 
     bool full() const { return written_ >= lines_; }
     void dated(const std::string& message);
@@ -20,10 +22,11 @@ public:
     bool flush();
 
 private:
-    bool wideStretch() const;
+    bool fourDigitYear() const;
 
     Random& random_;
     long long lines_;
+    std::vector<Stretch> fourDigitYears_;
     std::FILE* out_;
     std::string buffer_;
     long long written_ = 0;

@@ -3,16 +3,20 @@
 // random numbers come from our own generator, not from the standard library's
 // distributions, whose results differ between implementations.
 //
-//   getright-loggen --lines N [--seed S] [--out FILE]
+//   getright-loggen --lines N [--seed S] [--profile NAME] [--out FILE]
+//   getright-loggen --profile list
 //
 // What the log holds, roughly in GetRight's proportions: downloads that are added
 // ("File: "), started, resumed at a byte offset, swapped to a mirror, restarted
 // from 0, paused, finished or left unfinished; URLs downloaded again; the same
 // file name from different sites; a few lines with non-ASCII (Windows-1252)
 // folder names; noise lines of other messages; a few undated lines; a stretch
-// written with four-digit years. Lines end in CR LF.
+// written with four-digit years. Lines end in CR LF. A profile changes the odds
+// and lengths (profile.cpp); "default", the one without --profile, keeps the
+// bytes it has always written for each seed and size.
 
 #include "generator.h"
+#include "profile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,12 +27,20 @@
 
 namespace {
 
+void listProfiles(std::FILE* to)
+{
+    for (const Profile& profile : profiles())
+        std::fprintf(to, "%-9s %s\n", profile.name, profile.summary);
+}
+
 int usage(std::FILE* to)
 {
-    std::fputs("usage: getright-loggen --lines N [--seed S] [--out FILE]\n"
+    std::fputs("usage: getright-loggen --lines N [--seed S] [--profile NAME] [--out FILE]\n"
+               "       getright-loggen --profile list\n"
                "Writes a GetRight-style log of N lines (CR LF) to FILE or standard output.\n"
-               "The same seed and N give the same bytes.\n",
+               "The same profile, seed and N give the same bytes. Profiles:\n",
                to);
+    listProfiles(to);
     return to == stdout ? 0 : 2;
 }
 
@@ -50,6 +62,7 @@ int main(int argc, char* argv[])
     long long lines = -1;
     long long seed = 1;
     const char* outPath = nullptr;
+    const Profile* profile = findProfile("default");
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h")
@@ -62,6 +75,17 @@ int main(int argc, char* argv[])
         } else if (arg == "--seed") {
             if (!readNumber(argv[++i], 0, INT64_MAX, &seed))
                 return usage(stderr);
+        } else if (arg == "--profile") {
+            const std::string_view name = argv[++i];
+            if (name == "list") {
+                listProfiles(stdout);
+                return 0;
+            }
+            profile = findProfile(name);
+            if (!profile) {
+                std::fprintf(stderr, "getright-loggen: no profile %s\n", argv[i]);
+                return usage(stderr);
+            }
         } else if (arg == "--out") {
             outPath = argv[++i];
         } else {
@@ -80,7 +104,7 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    Generator generator(static_cast<std::uint64_t>(seed), lines, out);
+    Generator generator(*profile, static_cast<std::uint64_t>(seed), lines, out);
     const bool ok = generator.run();
     const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
     if (!ok || !closed) {

@@ -98,7 +98,7 @@ std::string Generator::localFolder()
 {
     if (random_.chance(0.5))
         return random_.pick(kAnsiLocalFolders);
-    return random_.pick(kLocalFolders);
+    return random_.pick(*profile_.localFolders);
 }
 
 // The download's path or, now and then, its bare file name.
@@ -149,7 +149,7 @@ void Generator::remove(std::size_t index)
     active_.pop_back();
 }
 
-void Generator::downloadNoise(const Download& d)
+void Generator::downloadNoise(Download& d)
 {
     noise(random_.pick(profile_.downloadNoise), &d);
 }
@@ -160,7 +160,7 @@ void Generator::idleNoise()
 }
 
 // A line of no download's names a host of its own choosing.
-void Generator::noise(Noise kind, const Download* d)
+void Generator::noise(Noise kind, Download* d)
 {
     const auto host = [&] { return d ? d->host : random_.pick(kHosts); };
     switch (kind) {
@@ -182,6 +182,13 @@ void Generator::noise(Noise kind, const Download* d)
         break;
     case Noise::Server:
         log_.dated("Server: " + random_.pick(kServers));
+        break;
+    case Noise::DownloadSize:
+        if (!d)
+            break;
+        if (d->size == 0)
+            d->size = 1000 + static_cast<long long>(random_.below(700'000'000));
+        log_.dated("Download size: " + std::to_string(d->size) + " bytes");
         break;
     case Noise::TimedOut:
         log_.dated("Error: Connection timed out");

@@ -27,6 +27,7 @@ private:
         bool started = false;
         int steps = 0;
         long long bytes = 0; // where a resume picks up
+        long long size = 0;  // as the server tells it; 0 until told
     };
 
     void step();
@@ -36,9 +37,9 @@ private:
     std::string nameOf(const Download& d);
     void advance(std::size_t index);
     void remove(std::size_t index);
-    void downloadNoise(const Download& d);
+    void downloadNoise(Download& d);
     void idleNoise();
-    void noise(Noise kind, const Download* d);
+    void noise(Noise kind, Download* d);
 
     const Profile& profile_;
     Random random_;

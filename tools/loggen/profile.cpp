@@ -10,11 +10,31 @@ Profile defaultProfile()
     return p;
 }
 
+// A heavy log: many downloads, resumed often, and between them only the lines
+// of connecting.
+Profile denseProfile()
+{
+    Profile p;
+    p.name = "dense";
+    p.summary = "a heavy log: resumes on every other line or so, little noise, a third "
+                "four-digit years";
+    p.undatedPercent = 1;
+    p.idleNoisePercent = 1.5;
+    p.unstartedNoisePercent = 30;
+    p.started = {
+        .resumed = 356, .mirrorSwap = 36, .couldNotResume = 36, .noise = 271, .finished = 265};
+    p.downloadNoise = {Noise::ConnectingTo, Noise::Server, Noise::DownloadSize};
+    p.idleNoise = {Noise::ConnectingTo, Noise::Server};
+    p.fourDigitYears = {{8, 19}, {41, 52}, {77, 88}};
+    p.localFolders = &kBusyLocalFolders;
+    return p;
+}
+
 } // namespace
 
 const std::vector<Profile>& profiles()
 {
-    static const std::vector<Profile> table = {defaultProfile()};
+    static const std::vector<Profile> table = {defaultProfile(), denseProfile()};
     return table;
 }
 

@@ -4,6 +4,9 @@
 // the generator reads. Every field's initial value is the default's, so a
 // profile names only where it differs.
 
+#include "vocabulary.h"
+
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +18,7 @@ enum class Noise {
     DisconnectedFrom,
     PausedByUser, // of a download only
     Server,
+    DownloadSize, // of a download only
     TimedOut,
     CheckingForUpdates,
     DialUpClosed,
@@ -62,6 +66,7 @@ struct Profile {
     std::vector<Stretch> fourDigitYears = {{45, 55}};
 
     // New downloads.
+    const std::vector<std::string>* localFolders = &kLocalFolders;
     double againPercent = 9; // a URL downloaded again
     double commonNamePercent = 5;
 };

@@ -135,6 +135,10 @@ const std::vector<std::string> kLocalFolders = {
     "D:\\Archive\\2001\\",
 };
 
+const std::vector<std::string> kBusyLocalFolders = {
+    "C:\\Downloads\\", "C:\\Download\\", "D:\\Incoming\\", "D:\\Files\\", "E:\\Temp\\", "C:\\DL\\",
+};
+
 // Windows-1252 bytes: "Téléchargements" and "Müller" as GetRight writes them.
 const std::vector<std::string> kAnsiLocalFolders = {
     "C:\\T\xE9l\xE9"

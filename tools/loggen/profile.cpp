@@ -30,11 +30,22 @@ Profile denseProfile()
     return p;
 }
 
+// Written almost all by a GetRight that gives the year four digits: two-digit
+// years only at the start, before the upgrade, and in one short stretch after.
+Profile fourYearProfile()
+{
+    Profile p;
+    p.name = "fouryear";
+    p.summary = "the usual mix; 95 % of the lines with four-digit years";
+    p.fourDigitYears = {{3, 60}, {62, 100}};
+    return p;
+}
+
 } // namespace
 
 const std::vector<Profile>& profiles()
 {
-    static const std::vector<Profile> table = {defaultProfile(), denseProfile()};
+    static const std::vector<Profile> table = {defaultProfile(), denseProfile(), fourYearProfile()};
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include "long_paths.h"
 #include "vocabulary.h"
 
 Generator::Generator(const Profile& profile, std::uint64_t seed, long long lines, std::FILE* out)
@@ -54,16 +55,7 @@ void Generator::addDownload()
         d.host = random_.pick(kHosts);
         d.name =
             random_.chance(profile_.commonNamePercent) ? random_.pick(kCommonNames) : productName();
-        std::string folder = random_.pick(kUrlFolders);
-        if (random_.chance(40))
-            folder.append(std::to_string(random_.below(12)))
-                .append(".")
-                .append(std::to_string(random_.below(10)))
-                .append("/");
-        const char* scheme = random_.chance(25) ? "ftp://" : "http://";
-        d.url = scheme + d.host + folder + d.name;
-        if (random_.chance(2))
-            d.url.append("?mirror=").append(std::to_string(random_.below(9))).append("&x=1");
+        d.url = profile_.longestLongUrl > 0 ? longUrlOf(d) : shortUrlOf(d);
         d.local = localFolder() + d.name;
     }
     std::string suffix = ".GETRIGHT";
@@ -79,6 +71,29 @@ void Generator::addDownload()
     active_.push_back(std::move(d));
 }
 
+// A site's download folder, perhaps a version below it.
+std::string Generator::shortUrlOf(const Download& d)
+{
+    std::string folder = random_.pick(kUrlFolders);
+    if (random_.chance(40))
+        folder.append(std::to_string(random_.below(12)))
+            .append(".")
+            .append(std::to_string(random_.below(10)))
+            .append("/");
+    const char* scheme = random_.chance(25) ? "ftp://" : "http://";
+    std::string url = scheme + d.host + folder + d.name;
+    if (random_.chance(2))
+        url.append("?mirror=").append(std::to_string(random_.below(9))).append("&x=1");
+    return url;
+}
+
+std::string Generator::longUrlOf(const Download& d)
+{
+    const bool ftp = random_.chance(25);
+    return longUrl(random_, (ftp ? "ftp://" : "http://") + d.host, d.name, profile_.shortestLongUrl,
+                   profile_.longestLongUrl, ftp ? 0 : profile_.queryPercent);
+}
+
 std::string Generator::productName()
 {
     std::string name = random_.pick(kProducts);
@@ -88,6 +103,8 @@ std::string Generator::productName()
         .append(std::to_string(random_.below(20)));
     if (random_.chance(40))
         name.append(".").append(std::to_string(random_.below(100)));
+    if (profile_.buildTagPercent > 0 && random_.chance(profile_.buildTagPercent))
+        name.append("-build").append(std::to_string(1000 + random_.below(99000)));
     if (random_.chance(20))
         name += random_.chance(50) ? "-win32" : "-setup";
     name += random_.pick(kExtensions);
@@ -96,9 +113,11 @@ std::string Generator::productName()
 
 std::string Generator::localFolder()
 {
-    if (random_.chance(0.5))
-        return random_.pick(kAnsiLocalFolders);
-    return random_.pick(*profile_.localFolders);
+    const std::string& folder = random_.chance(0.5) ? random_.pick(kAnsiLocalFolders)
+                                                    : random_.pick(*profile_.localFolders);
+    if (profile_.mostDeepFolders == 0)
+        return folder;
+    return deepFolder(random_, folder, profile_.fewestDeepFolders, profile_.mostDeepFolders);
 }
 
 // The download's path or, now and then, its bare file name.

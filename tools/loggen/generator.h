@@ -32,6 +32,8 @@ private:
 
     void step();
     void addDownload();
+    std::string shortUrlOf(const Download& d);
+    std::string longUrlOf(const Download& d);
     std::string productName();
     std::string localFolder();
     std::string nameOf(const Download& d);

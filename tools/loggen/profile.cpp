@@ -41,11 +41,30 @@ Profile fourYearProfile()
     return p;
 }
 
+// Long URLs of mirrors and download scripts, deep local folders, and names that
+// seldom repeat; the usual mix of messages.
+Profile longProfile()
+{
+    Profile p;
+    p.name = "long";
+    p.summary = "URLs of 150 to 400 characters, deep local folders, few names repeated";
+    p.againPercent = 1;
+    p.commonNamePercent = 0.5;
+    p.buildTagPercent = 90;
+    p.fewestDeepFolders = 3;
+    p.mostDeepFolders = 10;
+    p.shortestLongUrl = 150;
+    p.longestLongUrl = 400;
+    p.queryPercent = 30;
+    return p;
+}
+
 } // namespace
 
 const std::vector<Profile>& profiles()
 {
-    static const std::vector<Profile> table = {defaultProfile(), denseProfile(), fourYearProfile()};
+    static const std::vector<Profile> table = {defaultProfile(), denseProfile(), fourYearProfile(),
+                                               longProfile()};
     return table;
 }
 

@@ -67,6 +67,16 @@ struct Profile {
 
     // New downloads.
     const std::vector<std::string>* localFolders = &kLocalFolders;
+    // Levels of folders below the local folder, fewest to most.
+    int fewestDeepFolders = 0;
+    int mostDeepFolders = 0;
+    // URLs of shortest to longest characters through deep folders, some with a
+    // query string (only for http); when longest is 0, a site's short URLs.
+    int shortestLongUrl = 0;
+    int longestLongUrl = 0;
+    double queryPercent = 0;
+    // Names that carry a build number, so that fewer names repeat.
+    double buildTagPercent = 0;
     double againPercent = 9; // a URL downloaded again
     double commonNamePercent = 5;
 };

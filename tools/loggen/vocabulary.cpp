@@ -51,6 +51,20 @@ const std::vector<std::string> kUrlFolders = {
     "/pub/linux/iso/", "/tools/",     "/archive/2001/",      "/shareware/",
 };
 
+const std::vector<std::string> kDeepUrlFolders = {
+    "pub",        "mirrors",      "software", "windows",   "win32",   "utilities", "archive",
+    "releases",   "stable",       "current",  "downloads", "files",   "dist",      "binaries",
+    "installers", "x86",          "en-US",    "legacy",    "2001",    "03",        "builds",
+    "nightly",    "contrib",      "project",  "sites",     "default", "content",   "storage",
+    "cgi-bin",    "download.php", "get",      "redirect",  "product", "shareware", "freeware",
+    "internet",   "multimedia",   "security", "drivers",   "display", "chipset",   "fileadmin",
+};
+
+const std::vector<std::string> kQueryParameters = {
+    "use_mirror=", "session=", "sid=", "token=",    "lang=en-US", "os=win32",
+    "type=exe",    "ref=",     "dl=1", "download=", "id=",        "hash=",
+};
+
 const std::vector<std::string> kProducts = {
     "Firefox_Setup",
     "emacs",
@@ -137,6 +151,39 @@ const std::vector<std::string> kLocalFolders = {
 
 const std::vector<std::string> kBusyLocalFolders = {
     "C:\\Downloads\\", "C:\\Download\\", "D:\\Incoming\\", "D:\\Files\\", "E:\\Temp\\", "C:\\DL\\",
+};
+
+const std::vector<std::string> kDeepLocalFolders = {
+    "Software",
+    "Utilities",
+    "Internet Tools",
+    "New Folder",
+    "Archive",
+    "2001",
+    "March",
+    "Installers",
+    "To Sort",
+    "Old Downloads",
+    "Backup of Downloads",
+    "Drivers",
+    "Video Card",
+    "Sound",
+    "Network",
+    "Shareware Collection",
+    "From Magazine CD",
+    "Games",
+    "Demos",
+    "Patches",
+    "Work",
+    "Projects",
+    "Misc",
+    "Keep",
+    "Tools",
+    "Office",
+    "Graphics",
+    "Audio Codecs",
+    "Documentation",
+    "Burn Later",
 };
 
 // Windows-1252 bytes: "Téléchargements" and "Müller" as GetRight writes them.

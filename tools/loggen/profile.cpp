@@ -10,13 +10,13 @@ Profile defaultProfile()
     return p;
 }
 
-// A heavy log: many downloads, resumed often, and between them only the lines
-// of connecting.
+// A heavy log: many downloads, each resumed once or more, and between them only
+// the lines of connecting (host, server, size).
 Profile denseProfile()
 {
     Profile p;
     p.name = "dense";
-    p.summary = "a heavy log: resumes on every other line or so, little noise, a third "
+    p.summary = "a heavy log: 17 % new downloads, 20 % resumes, little noise, a third "
                 "four-digit years";
     p.undatedPercent = 1;
     p.idleNoisePercent = 1.5;
@@ -31,7 +31,8 @@ Profile denseProfile()
 }
 
 // Written almost all by a GetRight that gives the year four digits: two-digit
-// years only at the start, before the upgrade, and in one short stretch after.
+// years only at the start, before the upgrade, and for a short stretch when an
+// older copy wrote to the same log.
 Profile fourYearProfile()
 {
     Profile p;

@@ -11,9 +11,18 @@
 // from 0, paused, finished or left unfinished; URLs downloaded again; the same
 // file name from different sites; a few lines with non-ASCII (Windows-1252)
 // folder names; noise lines of other messages; a few undated lines; a stretch
-// written with four-digit years. Lines end in CR LF. A profile changes the odds
-// and lengths (profile.cpp); "default", the one without --profile, keeps the
-// bytes it has always written for each seed and size.
+// written with four-digit years. Lines end in CR LF.
+//
+// A profile changes the odds and lengths (profile.cpp); --profile list names them:
+//   default   the above; what --profile left out gives. Its bytes for a seed and
+//             size never change: stored reports and benchmarks were made from them.
+//   dense     a heavy log: 17 % of the lines add downloads, 20 % resume, 19 %
+//             (re)start, 15 % finish, 2 % cannot resume; only connecting, server
+//             and download size lines between; 1 % undated; a third with
+//             four-digit years. 1M lines: about 171k downloads, 76 MB.
+//   fouryear  the default's lines with four-digit years on 95 % of them.
+//   long      URLs of 150 to 400 characters (deep paths, some query strings),
+//             local folders 3 to 10 levels deep, few names repeated.
 
 #include "generator.h"
 #include "profile.h"

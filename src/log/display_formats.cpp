@@ -5,6 +5,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 bool toLatin1(const QString& text, std::string& out)
@@ -58,7 +60,6 @@ DisplayFormats::DisplayFormats(const QLocale& locale, DayMonthOrder logOrder,
     buildHours();
 
     days_.reserve(days.size());
-    dayIndex_.reserve(days.size());
     for (const qint32 day : days) {
         const QString shortText = shortDate(QDate::fromJulianDay(day));
         if (shortText.contains(QStringLiteral(" - ")))
@@ -70,8 +71,23 @@ DisplayFormats::DisplayFormats(const QLocale& locale, DayMonthOrder logOrder,
         texts.trimmed = textOf(trimmed);
         texts.longDate = textOf(longDateOf(trimmed));
         texts.shortAgain = textOf(shortDateOf(trimmed));
-        dayIndex_.insert(hashBytes(&day, sizeof day), quint32(days_.size()));
         days_.push_back(std::move(texts));
+    }
+    if (days_.empty())
+        return;
+    const auto [first, last] =
+        std::minmax_element(days_.begin(), days_.end(),
+                            [](const DayTexts& a, const DayTexts& b) { return a.day < b.day; });
+    constexpr qint64 kMostDays = 1 << 17; // about 360 years
+    if (qint64(last->day) - first->day < kMostDays) {
+        firstDay_ = first->day;
+        dayByOffset_.assign(std::size_t(last->day - first->day + 1), 0);
+        for (std::size_t i = 0; i < days_.size(); ++i)
+            dayByOffset_[std::size_t(days_[i].day - firstDay_)] = qint32(i + 1);
+    } else {
+        dayIndex_.reserve(days_.size());
+        for (std::size_t i = 0; i < days_.size(); ++i)
+            dayIndex_.insert(hashBytes(&days_[i].day, sizeof(qint32)), quint32(i));
     }
 }
 
@@ -83,12 +99,10 @@ DisplayFormats::Text DisplayFormats::textOf(const QString& text)
     return t;
 }
 
-const DisplayFormats::DayTexts* DisplayFormats::dayTexts(LogStamp stamp) const
+const DisplayFormats::DayTexts* DisplayFormats::dayTextsByHash(qint32 day) const
 {
-    if (!stamp.hasDate())
-        return nullptr;
-    const qint64 found = dayIndex_.find(hashBytes(&stamp.day, sizeof stamp.day),
-                                        [&](quint32 id) { return days_[id].day == stamp.day; });
+    const qint64 found = dayIndex_.find(hashBytes(&day, sizeof day),
+                                        [&](quint32 id) { return days_[id].day == day; });
     return found < 0 ? nullptr : &days_[std::size_t(found)];
 }
 

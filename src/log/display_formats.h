@@ -154,8 +154,23 @@ private:
 
     static Text textOf(const QString& text);
     // The texts of a stamp's day, or nullptr when they must be made the slow
-    // way (a date kept as text, or one whose short date holds " - ").
-    const DayTexts* dayTexts(LogStamp stamp) const;
+    // way (a date kept as text, or one whose short date holds " - "). The days
+    // of a log lie close together: they are found by their distance from the
+    // first, unless they span centuries.
+    const DayTexts* dayTexts(LogStamp stamp) const
+    {
+        if (!stamp.hasDate())
+            return nullptr;
+        if (!dayByOffset_.empty()) {
+            const quint64 offset = quint64(qint64(stamp.day) - firstDay_);
+            if (offset >= dayByOffset_.size())
+                return nullptr;
+            const qint32 at = dayByOffset_[std::size_t(offset)];
+            return at > 0 ? &days_[std::size_t(at - 1)] : nullptr;
+        }
+        return dayTextsByHash(stamp.day);
+    }
+    const DayTexts* dayTextsByHash(qint32 day) const;
     void buildHours();
 
     QString shortDate(const QDate& date) const;
@@ -175,7 +190,9 @@ private:
     DateTest logDates_;    // dates as the log writes them
     QString timeFormat_;
     std::vector<DayTexts> days_;
-    HashIndex dayIndex_;
+    qint32 firstDay_ = 0;
+    std::vector<qint32> dayByOffset_; // days_ index + 1 by day - firstDay_; 0: none
+    HashIndex dayIndex_;              // when the days lie too far apart for that
     QStringList kept_;
     std::array<Hour, 24> hours_;
     int minuteAt_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/latin1_case.h"
+
 #include <QLatin1StringView>
 #include <QStringView>
 
@@ -89,12 +91,7 @@ inline bool endsWithIgnoringCase(QLatin1StringView text, QLatin1StringView suffi
         return false;
     const char* t = text.data() + (text.size() - suffix.size());
     for (qsizetype i = 0; i < suffix.size(); ++i) {
-        char a = t[i], b = suffix.data()[i];
-        if (a >= 'a' && a <= 'z')
-            a = char(a - 32);
-        if (b >= 'a' && b <= 'z')
-            b = char(b - 32);
-        if (a != b)
+        if (Latin1Case::asciiUpper(t[i]) != Latin1Case::asciiUpper(suffix.data()[i]))
             return false;
     }
     return true;

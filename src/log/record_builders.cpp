@@ -1,5 +1,6 @@
 #include "log/record_builders.h"
 
+#include "base/latin1_case.h"
 #include "log/analysis_result.h"
 #include "log/kilobytes.h"
 #include "log/line_views.h"
@@ -20,8 +21,7 @@ QLatin1StringView lowerName(QLatin1StringView name, std::string& buffer)
 {
     buffer.assign(name.data(), std::size_t(name.size()));
     for (char& c : buffer)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+        c = Latin1Case::asciiLower(c);
     return QLatin1StringView(buffer.data(), qsizetype(buffer.size()));
 }
 

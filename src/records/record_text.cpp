@@ -45,8 +45,7 @@ QString RecordText::toString() const
     if (upper_) {
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (out[i] >= u'a' && out[i] <= u'z')
-                out[i] = char16_t(out[i] - (u'a' - u'A'));
+            out[i] = char16_t(Latin1Case::asciiUpper(char(out[i])));
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/latin1_case.h"
+
 #include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
@@ -45,7 +47,7 @@ public:
         if (wide_)
             return utf16()[i].unicode();
         const char c = static_cast<const char*>(data_)[i];
-        return char16_t(static_cast<unsigned char>(upper_ && c >= 'a' && c <= 'z' ? c - 32 : c));
+        return char16_t(static_cast<unsigned char>(upper_ ? Latin1Case::asciiUpper(c) : c));
     }
 
     // A view of n characters from pos (clipped to the text), kept by the same
@@ -133,7 +135,7 @@ public:
     {
         RecordText r = text;
         for (const char c : text.latin1()) {
-            if (c >= 'a' && c <= 'z') {
+            if (Latin1Case::asciiUpper(c) != c) {
                 r.upper_ = true;
                 break;
             }

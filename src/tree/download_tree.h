@@ -41,6 +41,27 @@ public:
         LogStamp started;
     };
 
+    // Visits the nodes in display order, depth first, each with its depth
+    // (0 for a root). In the sorted orders that order jumps across the records
+    // in memory: the walk asks for the nodes and records a little ahead of
+    // the one it gives, so they are in the cache when they are read.
+    class Walk {
+    public:
+        explicit Walk(const DownloadTree& tree);
+        // The next node; false at the end.
+        bool next(int& position, int& depth);
+
+    private:
+        struct Frame {
+            Children children;
+            qint32 next;
+        };
+        void lookAhead(const Frame& frame) const;
+
+        const DownloadTree& tree_;
+        std::vector<Frame> stack_; // of its own: a deep tree must not exhaust the call stack
+    };
+
     DownloadTree() = default; // empty
 
     int nodeCount() const { return int(nodes_.size()); }

@@ -89,8 +89,7 @@ private:
         if (t.latin1View())
             return hashBytes(t.latin1().data(), std::size_t(t.size()));
         scratch_.clear();
-        Latin1Sink sink(scratch_);
-        if (sink.append(t.utf16()))
+        if (scratch_.append(t.utf16()))
             return hashBytes(scratch_.data(), scratch_.size());
         return hashBytes(t.utf16().utf16(), std::size_t(t.size()) * 2);
     }
@@ -113,7 +112,7 @@ private:
     const DisplayFormats& formats_;
     HashIndex index_;
     std::vector<QString> dateTexts_; // by group number, in the order by date
-    std::string scratch_;
+    Latin1Sink scratch_;
     qint32 lastDay_ = 0;
     int lastGroup_ = -1;
 };

@@ -1,10 +1,10 @@
 #include "tree/tree_report.h"
 
-#include "base/byte_scan.h"
 #include "tree/node_text.h"
 
 #include <QIODevice>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,18 +13,26 @@ namespace {
 // Written out whenever this much has gathered.
 constexpr std::size_t kPiece = 1 << 20;
 
-// Appends Latin-1 bytes as UTF-8; plain ASCII, the usual case, as it is.
-void appendAsUtf8(const std::string& latin1, std::string& out)
+// Appends Latin-1 bytes as UTF-8: the runs of plain ASCII, the usual case, as
+// they are, each byte beyond ASCII as two.
+void appendAsUtf8(std::string_view latin1, std::string& out)
 {
-    if (ByteScan::isAscii(latin1.data(), qsizetype(latin1.size()))) {
-        out.append(latin1);
-        return;
-    }
-    for (const char c : latin1) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
+    const char* p = latin1.data();
+    const char* const end = p + latin1.size();
+    while (p < end) {
+        const char* run = p;
+        while (end - p >= 8) {
+            quint64 v;
+            std::memcpy(&v, p, 8);
+            if (v & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        while (p < end && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        out.append(run, std::size_t(p - run));
+        if (p < end) {
+            const auto b = static_cast<unsigned char>(*p++);
             out.push_back(char(0xC0 | (b >> 6)));
             out.push_back(char(0x80 | (b & 0x3F)));
         }
@@ -33,19 +41,24 @@ void appendAsUtf8(const std::string& latin1, std::string& out)
 
 class ReportWriter {
 public:
-    ReportWriter(const DownloadTree& tree, QIODevice& device) : tree_(tree), device_(device) {}
+    ReportWriter(const DownloadTree& tree, QIODevice& device) : tree_(tree), device_(device)
+    {
+        lines_.reserve(kPiece + 4096);
+        out_.reserve(kPiece * 2 + 8192);
+    }
 
     bool line(int position, int depth)
     {
         const std::size_t start = lines_.size();
-        lines_.append(std::size_t(depth) * 2, ' ');
-        Latin1Sink sink(lines_);
-        if (NodeText::writeKey(sink, tree_, position) && sink.append('\t') &&
-            NodeText::writeText(sink, tree_, position)) {
-            lines_.push_back('\n');
+        static constexpr char kSpaces[] = "                                ";
+        for (int indent = depth * 2; indent > 0; indent -= 32)
+            lines_.append(QLatin1StringView(kSpaces, qMin(indent, 32)));
+        if (NodeText::writeKey(lines_, tree_, position) && lines_.append('\t') &&
+            NodeText::writeText(lines_, tree_, position)) {
+            lines_.append('\n');
         } else {
             // A character beyond Latin-1: this line goes through QString.
-            lines_.resize(start);
+            lines_.truncate(start);
             gather();
             const QByteArray line =
                 (QString(depth * 2, QLatin1Char(' ')) + NodeText::key(tree_, position) +
@@ -68,14 +81,14 @@ public:
 private:
     void gather()
     {
-        appendAsUtf8(lines_, out_);
+        appendAsUtf8(lines_.view(), out_);
         lines_.clear();
     }
 
     const DownloadTree& tree_;
     QIODevice& device_;
-    std::string lines_; // Latin-1, not yet in out_
-    std::string out_;   // UTF-8
+    Latin1Sink lines_; // Latin-1, not yet in out_
+    std::string out_;  // UTF-8
 };
 
 } // namespace
@@ -83,24 +96,11 @@ private:
 bool writeTreeReport(const DownloadTree& tree, QIODevice& device)
 {
     ReportWriter writer(tree, device);
-    // Depth first with a stack of its own: a deep tree must not exhaust the call stack.
-    struct Frame {
-        DownloadTree::Children children;
-        qint32 next;
-    };
-    std::vector<Frame> stack{{tree.children(0), 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next >= top.children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const int node = top.children[top.next++];
-        if (!writer.line(node, int(stack.size()) - 1))
+    DownloadTree::Walk walk(tree);
+    int node = 0;
+    int depth = 0;
+    while (walk.next(node, depth))
+        if (!writer.line(node, depth))
             return false;
-        const DownloadTree::Children children = tree.children(node);
-        if (!children.empty())
-            stack.push_back({children, 0});
-    }
     return writer.flush();
 }

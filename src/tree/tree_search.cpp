@@ -4,6 +4,7 @@
 #include "base/latin1_case.h"
 #include "tree/node_text.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -98,9 +99,13 @@ private:
     // character in upper case, or last + 1.
     std::size_t nextCandidate(std::string_view text, std::size_t i, std::size_t last) const
     {
-        if (firstCount_ <= 2) {
+        if (firstCount_ == 1) {
+            const void* at = std::memchr(text.data() + i, first_[0], last + 1 - i);
+            return at ? std::size_t(static_cast<const char*>(at) - text.data()) : last + 1;
+        }
+        if (firstCount_ == 2) {
             const qsizetype at = ByteScan::findEither(text.data() + i, qsizetype(last + 1 - i),
-                                                      first_[0], first_[firstCount_ - 1]);
+                                                      first_[0], first_[1]);
             return at < 0 ? last + 1 : i + std::size_t(at);
         }
         for (; i <= last; ++i)
@@ -147,13 +152,12 @@ int findNode(const DownloadTree& tree, const QString& searchText, bool caseSensi
     // Without regard to case both sides are compared upper-cased; the needle once.
     const QString needle = caseSensitive ? searchText : upperEachCharacter(searchText);
     const Latin1Matcher matcher(needle, caseSensitive);
-    std::string text;
+    Latin1Sink text;
     for (int position = first; step > 0 ? position <= last : position >= last; position += step) {
         if (matcher.usable()) {
             text.clear();
-            Latin1Sink sink(text);
-            if (NodeText::writeText(sink, tree, position)) {
-                if (matcher.matches(text))
+            if (NodeText::writeText(text, tree, position)) {
+                if (matcher.matches(text.view()))
                     return position;
                 continue;
             }

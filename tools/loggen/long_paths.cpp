@@ -15,8 +15,11 @@ constexpr std::size_t kLongestLocalFolder = 180;
 
 std::string guid(Random& random)
 {
-    return hexToken(random, 8) + "-" + hexToken(random, 4) + "-" + hexToken(random, 4) + "-" +
-           hexToken(random, 4) + "-" + hexToken(random, 12);
+    // One draw after the other: the operands of + may be taken in any order.
+    std::string id = hexToken(random, 8);
+    for (const std::size_t length : {4, 4, 4, 12})
+        id.append("-").append(hexToken(random, length));
+    return id;
 }
 
 // A folder of a URL's path: mostly a word, now and then a version, an id, a
@@ -24,8 +27,14 @@ std::string guid(Random& random)
 std::string urlFolder(Random& random)
 {
     const std::uint64_t roll = random.below(100);
-    if (roll < 10)
-        return "v" + std::to_string(random.below(10)) + "." + std::to_string(random.below(30));
+    if (roll < 10) {
+        // One draw after the other: the operands of + may be taken in any order.
+        const std::uint64_t major = random.below(10);
+        const std::uint64_t minor = random.below(30);
+        std::string version = "v";
+        version.append(std::to_string(major)).append(".").append(std::to_string(minor));
+        return version;
+    }
     if (roll < 18)
         return hexToken(random, 8);
     if (roll < 24)

@@ -118,6 +118,20 @@ __attribute__((target("avx2"))) qsizetype findEitherAvx2(const char* bytes, qsiz
     return rest < 0 ? -1 : i + rest;
 }
 
+qsizetype findHighSse2(const char* bytes, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (const unsigned high = unsigned(_mm_movemask_epi8(v)))
+            return i + __builtin_ctz(high);
+    }
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return i;
+    return size;
+}
+
 qsizetype countHighSse2(const char* bytes, qsizetype size)
 {
     qsizetype count = 0;
@@ -145,13 +159,18 @@ const Paths& paths()
 
 } // namespace
 
-qsizetype findLineEnd(const char* bytes, qsizetype from, qsizetype end, bool& high)
+LineEndFinder lineEndFinder()
 {
 #if TAVRIN_X86_SCAN
-    return paths().findLineEnd(bytes, from, end, high);
+    return paths().findLineEnd;
 #else
-    return findLineEndPlain(bytes, from, end, high);
+    return &findLineEndPlain;
 #endif
+}
+
+qsizetype findLineEnd(const char* bytes, qsizetype from, qsizetype end, bool& high)
+{
+    return lineEndFinder()(bytes, from, end, high);
 }
 
 qsizetype findEither(const char* bytes, qsizetype size, char a, char b)
@@ -160,6 +179,18 @@ qsizetype findEither(const char* bytes, qsizetype size, char a, char b)
     return paths().findEither(bytes, size, a, b);
 #else
     return findEitherPlain(bytes, 0, size, a, b);
+#endif
+}
+
+qsizetype findHigh(const char* bytes, qsizetype size)
+{
+#if TAVRIN_X86_SCAN
+    return findHighSse2(bytes, size);
+#else
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return i;
+    return size;
 #endif
 }
 

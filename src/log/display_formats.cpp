@@ -135,6 +135,7 @@ void DisplayFormats::buildHours()
             continue;
         if (!placed) {
             size = qsizetype(zero.size());
+            timeSize_ = size;
             minuteAt_ = minuteAt;
             secondAt_ = secondAt;
             placed = true;
@@ -142,7 +143,7 @@ void DisplayFormats::buildHours()
                    secondAt_ != secondAt) {
             continue;
         }
-        hour.text = zero;
+        std::memcpy(hour.text, zero.data(), zero.size());
         bool fromTemplate = true;
         bool kept = true;
         std::string made;

@@ -96,14 +96,16 @@ public:
         const Hour& hour = hours_[std::size_t(stamp.second / 3600)];
         if (!hour.fromTemplate)
             return sink.append(QStringView(formatTime(stamp.second)));
+        // Every hour's text has the same size and its digits at the same places.
         char text[kMaxTimeText];
-        std::memcpy(text, hour.text.data(), hour.text.size());
-        const int m = stamp.second / 60 % 60, s = stamp.second % 60;
-        text[minuteAt_] = char('0' + m / 10);
-        text[minuteAt_ + 1] = char('0' + m % 10);
-        text[secondAt_] = char('0' + s / 10);
-        text[secondAt_ + 1] = char('0' + s % 10);
-        return sink.append(QLatin1StringView(text, qsizetype(hour.text.size())));
+        std::memcpy(text, hour.text, kMaxTimeText);
+        const char* minute = kTwoDigits + 2 * (stamp.second / 60 % 60);
+        const char* second = kTwoDigits + 2 * (stamp.second % 60);
+        text[minuteAt_] = minute[0];
+        text[minuteAt_ + 1] = minute[1];
+        text[secondAt_] = second[0];
+        text[secondAt_ + 1] = second[1];
+        return sink.append(QLatin1StringView(text, timeSize_));
     }
 
     // "###,###" and "###,###,###": digits grouped by threes, nothing for 0.
@@ -136,7 +138,10 @@ public:
     DisplayFormats& operator=(const DisplayFormats&) = delete;
 
 private:
-    static constexpr std::size_t kMaxTimeText = 48;
+    static constexpr std::size_t kMaxTimeText = 32;
+    static constexpr char kTwoDigits[] =
+        "000102030405060708091011121314151617181920212223242526272829"
+        "303132333435363738394041424344454647484950515253545556575859";
 
     struct DayTexts {
         qint32 day = 0;
@@ -146,7 +151,7 @@ private:
         Text shortAgain; // of the date part read back
     };
     struct Hour {
-        std::string text; // the hour's text with minutes and seconds 00
+        char text[kMaxTimeText] = {}; // the hour's text with minutes and seconds 00
         bool fromTemplate = false;
         bool keptWhenReadBack = false; // formatting the text again keeps it
         bool trimmed = false;          // no blanks around the text
@@ -195,6 +200,7 @@ private:
     HashIndex dayIndex_;              // when the days lie too far apart for that
     QStringList kept_;
     std::array<Hour, 24> hours_;
+    qsizetype timeSize_ = 0; // of every hour's text made from its template
     int minuteAt_ = 0;
     int secondAt_ = 0;
     bool plainGrouping_ = false;

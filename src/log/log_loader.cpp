@@ -114,10 +114,11 @@ LogLoadResult loadLogFile(const QString& localPath, const DateTest& dateTest,
     bool high = false;       // a byte of that line so far is beyond ASCII
     // Takes apart the lines that end before `filled`; at the end of the file
     // also the last line, with or without a line ending.
+    const ByteScan::LineEndFinder findLineEnd = ByteScan::lineEndFinder();
     auto takeLines = [&](bool atEnd) {
         const char* bytes = data.data();
         while (lineStart < filled) {
-            const qsizetype end = ByteScan::findLineEnd(bytes, scan, filled, high);
+            const qsizetype end = findLineEnd(bytes, scan, filled, high);
             qsizetype next;
             if (end == filled) {
                 if (!atEnd) {

@@ -202,21 +202,23 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         const auto fileName = [&](qint32 position) -> const RecordText& {
             return tree->record(position).fName;
         };
+        TextSorter sorter;
         for (std::size_t g = 0; g + 1 < start.size(); ++g)
-            sortByText(std::span<qint32>(tree->groupChildren_.data() + start[g],
-                                         std::size_t(start[g + 1] - start[g])),
-                       fileName);
+            if (start[g + 1] - start[g] > 1)
+                sorter.sort(std::span<qint32>(tree->groupChildren_.data() + start[g],
+                                              std::size_t(start[g + 1] - start[g])),
+                            fileName);
     }
     // The roots by their texts: the file names of the downloads, the folders
     // of the groups (dates stay in the order they first occur).
     if (order == SortOrder::SortByName)
-        sortByText(std::span<qint32>(tree->roots_), [&](qint32 position) -> const RecordText& {
-            return tree->record(position).fName;
-        });
+        TextSorter().sort(
+            std::span<qint32>(tree->roots_),
+            [&](qint32 position) -> const RecordText& { return tree->record(position).fName; });
     else if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal)
-        sortByText(std::span<qint32>(tree->roots_), [&](qint32 position) -> const RecordText& {
-            return tree->group(position).folder;
-        });
+        TextSorter().sort(
+            std::span<qint32>(tree->roots_),
+            [&](qint32 position) -> const RecordText& { return tree->group(position).folder; });
 
     // Rows in display order.
     auto& rows = tree->rows_;

@@ -25,15 +25,28 @@ template <typename Sink> bool writeRecordText(Sink& sink, const RecordText& text
 
 template <typename Sink> bool writeNumber(Sink& sink, qint64 number)
 {
+    // Two digits at a time, from the right.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
     char* const end = digits + sizeof digits;
     char* p = end;
     const bool negative = number < 0;
     quint64 v = negative ? quint64(0) - quint64(number) : quint64(number);
-    do {
-        *--p = char('0' + v % 10);
-        v /= 10;
-    } while (v);
+    while (v >= 100) {
+        const std::size_t pair = std::size_t(v % 100) * 2;
+        v /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (v >= 10) {
+        *--p = kPairs[v * 2 + 1];
+        *--p = kPairs[v * 2];
+    } else {
+        *--p = char('0' + v);
+    }
     if (negative)
         *--p = '-';
     return sink.append(QLatin1StringView(p, end - p));
@@ -72,8 +85,9 @@ template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, in
             return formats.part(sink, group.started, DisplayFormats::Part::LongDate);
         return writeRecordText(sink, group.folder);
     }
-    const bool byDate = tree.order() == SortOrder::SortByDate;
-    if (!sink.append(byDate ? info.labelByDate : info.label))
+    const QLatin1StringView label =
+        tree.order() == SortOrder::SortByDate ? info.labelByDate : info.label;
+    if (!label.isEmpty() && !sink.append(label))
         return false;
     const LogEntry& record = tree.record(position);
     bool written = true;
@@ -108,7 +122,7 @@ template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, in
     case NodeField::GroupPart:
         break;
     }
-    return written && sink.append(info.suffix);
+    return written && (info.suffix.isEmpty() || sink.append(info.suffix));
 }
 
 template <typename Sink> bool writeKey(Sink& sink, const DownloadTree& tree, int position)

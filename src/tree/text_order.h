@@ -3,37 +3,44 @@
 #include "records/record_text.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 // Puts items in ascending order of their texts without regard to case, as
 // QString::compare(a, b, Qt::CaseInsensitive) orders them; items with equal
-// texts in ascending order of the items themselves (the tree's positions,
-// so in order of addition). textOf(item) gives a text that outlives the call.
-template <typename TextOf> void sortByText(std::span<qint32> items, TextOf textOf);
+// texts in ascending order of the items themselves (the tree's positions, so
+// in order of addition). textOf(item) gives a text that outlives the call.
+//
+// Each Latin-1 text is case-folded once, its first sixteen characters into two
+// numbers: most comparisons read nothing else, and the rest compare as bytes.
+// A sorter keeps its room between sorts, for a caller that sorts many lists.
+class TextSorter {
+public:
+    template <typename TextOf> void sort(std::span<qint32> items, TextOf textOf)
+    {
+        keys_.clear();
+        folded_.clear();
+        keys_.reserve(items.size());
+        for (const qint32 item : items)
+            add(textOf(item), item);
+        sortKeys();
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            items[i] = keys_[i].item;
+    }
 
-namespace TextOrder {
+private:
+    struct Key {
+        quint64 prefix[2]; // the first sixteen folded characters, big-endian, zero-filled
+        quint32 rest;      // where the folded characters after them begin in folded_
+        quint32 size;      // of the whole text
+        qint32 item;
+        bool folded;            // false: a character folds beyond Latin-1, or is kept wide
+        const RecordText* text; // compared the slow way when not folded
+    };
 
-// What the sort compares first: the first sixteen characters case-folded, as
-// two numbers, so most comparisons of a large sort read no text at all (file
-// names of one program share their first eight often enough).
-struct Key {
-    quint64 prefix[2];
-    const RecordText* text;
-    qint32 item;
-    bool prefixValid; // false when a character folds beyond Latin-1 or is kept wide
+    void add(const RecordText& text, qint32 item);
+    void sortKeys();
+
+    std::vector<Key> keys_;
+    std::string folded_;
 };
-
-Key keyOf(const RecordText& text, qint32 item);
-void sortKeys(std::span<Key> keys);
-
-} // namespace TextOrder
-
-template <typename TextOf> void sortByText(std::span<qint32> items, TextOf textOf)
-{
-    std::vector<TextOrder::Key> keys;
-    keys.reserve(items.size());
-    for (const qint32 item : items)
-        keys.push_back(TextOrder::keyOf(textOf(item), item));
-    TextOrder::sortKeys(keys);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        items[i] = keys[i].item;
-}

@@ -1,5 +1,6 @@
 #include "tree/tree_report.h"
 
+#include "base/byte_scan.h"
 #include "tree/node_text.h"
 
 #include <QIODevice>
@@ -20,17 +21,9 @@ void appendAsUtf8(std::string_view latin1, std::string& out)
     const char* p = latin1.data();
     const char* const end = p + latin1.size();
     while (p < end) {
-        const char* run = p;
-        while (end - p >= 8) {
-            quint64 v;
-            std::memcpy(&v, p, 8);
-            if (v & 0x8080808080808080ull)
-                break;
-            p += 8;
-        }
-        while (p < end && static_cast<unsigned char>(*p) < 0x80)
-            ++p;
-        out.append(run, std::size_t(p - run));
+        const qsizetype run = ByteScan::findHigh(p, end - p);
+        out.append(p, std::size_t(run));
+        p += run;
         if (p < end) {
             const auto b = static_cast<unsigned char>(*p++);
             out.push_back(char(0xC0 | (b >> 6)));

@@ -1,10 +1,9 @@
 #include "tree/tree_search.h"
 
-#include "base/byte_scan.h"
 #include "base/latin1_case.h"
 #include "tree/node_text.h"
 
-#include <cstring>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -31,40 +30,34 @@ QString upperEachCharacter(const QString& text)
     return out;
 }
 
-// The match of an upper-cased needle in node texts read as Latin-1 bytes, so
-// a search over a million nodes needs no QString per node. Without regard to
-// case every byte is compared by its character in upper case. A needle this
-// cannot take (a character outside the Basic Multilingual Plane without
+// The match of a needle in node texts read as Latin-1 bytes, so a search over
+// a million nodes needs no QString per node. Without regard to case every byte
+// is compared by its character in upper case. The needle is tried from its
+// end and moved on by how far its last byte allows (Horspool): node texts
+// share long labels ("Local Path: C:\\..."), and a needle that begins the same
+// way would otherwise be compared most of its length at every node. A needle
+// this cannot take (a character outside the Basic Multilingual Plane without
 // regard to case) makes every node go through QString.
 class Latin1Matcher {
 public:
-    Latin1Matcher(const QString& needle, bool caseSensitive) : caseSensitive_(caseSensitive)
+    Latin1Matcher(const QString& needle, bool caseSensitive)
     {
-        if (caseSensitive) {
-            for (const QChar c : needle) {
-                if (c.unicode() > 0xFF) {
-                    impossible_ = true; // no Latin-1 text holds it
-                    break;
-                }
-                bytes_.push_back(char(c.unicode()));
-            }
-            usable_ = true;
-            return;
-        }
+        const auto& upper = Latin1Case::upperTable();
         for (const QChar c : needle) {
-            if (c.isSurrogate())
+            if (!caseSensitive && c.isSurrogate())
                 return;
-            upper_.push_back(c.unicode());
+            needle_.push_back(c.unicode());
         }
-        if (!upper_.empty()) {
-            // The bytes whose upper case is the needle's first character.
-            for (int b = 0; b < 256; ++b) {
-                if (upperOf_[std::size_t(b)] == upper_[0]) {
-                    if (firstCount_ < 2)
-                        first_[firstCount_] = char(b);
-                    ++firstCount_;
-                }
-            }
+        // What each text byte reads as: itself, or its character upper-cased.
+        for (int b = 0; b < 256; ++b)
+            as_[std::size_t(b)] = caseSensitive ? char16_t(b) : upper[std::size_t(b)];
+        const std::size_t m = needle_.size();
+        for (int b = 0; b < 256; ++b) {
+            std::size_t skip = m;
+            for (std::size_t j = 0; j + 1 < m; ++j)
+                if (needle_[j] == as_[std::size_t(b)])
+                    skip = m - 1 - j;
+            skip_[std::size_t(b)] = skip;
         }
         usable_ = true;
     }
@@ -73,55 +66,27 @@ public:
 
     bool matches(std::string_view text) const
     {
-        if (impossible_)
-            return false;
-        if (caseSensitive_)
-            return text.find(bytes_) != std::string_view::npos;
-        const std::size_t m = upper_.size();
+        const std::size_t m = needle_.size();
         if (m == 0)
             return true;
-        if (text.size() < m || firstCount_ == 0)
+        if (text.size() < m)
             return false;
-        const std::size_t last = text.size() - m;
-        for (std::size_t i = nextCandidate(text, 0, last); i <= last;
-             i = nextCandidate(text, i + 1, last)) {
-            std::size_t j = 1;
-            while (j < m && upperOf_[static_cast<unsigned char>(text[i + j])] == upper_[j])
-                ++j;
-            if (j == m)
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t end = m - 1; end < text.size(); end += skip_[p[end]]) {
+            std::size_t j = m;
+            while (j > 0 && as_[p[end - m + j]] == needle_[j - 1])
+                --j;
+            if (j == 0)
                 return true;
         }
         return false;
     }
 
 private:
-    // The first position from i to last whose byte is the needle's first
-    // character in upper case, or last + 1.
-    std::size_t nextCandidate(std::string_view text, std::size_t i, std::size_t last) const
-    {
-        if (firstCount_ == 1) {
-            const void* at = std::memchr(text.data() + i, first_[0], last + 1 - i);
-            return at ? std::size_t(static_cast<const char*>(at) - text.data()) : last + 1;
-        }
-        if (firstCount_ == 2) {
-            const qsizetype at = ByteScan::findEither(text.data() + i, qsizetype(last + 1 - i),
-                                                      first_[0], first_[1]);
-            return at < 0 ? last + 1 : i + std::size_t(at);
-        }
-        for (; i <= last; ++i)
-            if (upperOf_[static_cast<unsigned char>(text[i])] == upper_[0])
-                return i;
-        return last + 1;
-    }
-
-    bool caseSensitive_;
     bool usable_ = false;
-    bool impossible_ = false;
-    std::string bytes_;
-    std::u16string upper_;
-    const std::array<char16_t, 256>& upperOf_ = Latin1Case::upperTable();
-    char first_[2] = {0, 0};
-    int firstCount_ = 0;
+    std::u16string needle_;
+    std::array<char16_t, 256> as_{};
+    std::array<std::size_t, 256> skip_{};
 };
 
 } // namespace

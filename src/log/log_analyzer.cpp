@@ -1,72 +1,93 @@
 #include "log/log_analyzer.h"
 
-#include "log/kilobytes.h"
-#include "log/line_views.h"
+#include "log/line_events.h"
 #include "log/log_lines.h"
 #include "log/log_stamp_reader.h"
 #include "log/record_builders.h"
 
-#include <cmath>
-
-using namespace LineViews;
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-const QLatin1StringView kAt("at: ");
-
+// Lines are taken apart in runs of this many.
+constexpr int kRunLines = 4096;
+// Runs taken apart ahead of the builders, at most.
+constexpr int kRunsAhead = 4;
+// Below this many lines a second thread costs more than it saves.
+constexpr int kLinesForTwoThreads = 50000;
 // Give back the text of analysed lines every so many lines.
 constexpr int kReleaseEvery = 1 << 16;
 
-// A byte count made whole, a half going to the even neighbour; whole counts,
-// the usual ones, are whole already.
-double wholeBytes(double bytes)
-{
-    return bytes == std::floor(bytes) ? bytes : roundHalfEven(bytes);
-}
-
-// Classifies one line and hands it to its builder. View is the decoded text, or
-// the bytes of a line whose characters are all ASCII: both read the same.
-template <typename View, typename Line>
-void analyse(View view, const Line& line, RecordBuilders& builders, AnalysisResult& result)
-{
-    Statistics& stats = result.statistics;
-    const int prefix = result.wideDate ? 22 : 20;
-    if (view.size() < prefix) {
-        // A dated line too short to carry a message cannot be taken apart.
-        ++result.skippedLines;
-        return;
+// Runs taken apart on a thread of their own and handed over in order.
+class RunsAhead {
+public:
+    RunsAhead(LineParser& parser, int lines) : parser_(parser), lines_(lines), runs_(kRunsAhead)
+    {
+        thread_ = std::thread([this] { parseAll(); });
     }
-    const View message = trimSpaces(view.sliced(prefix));
-    if (message.isEmpty())
-        return;
-    // Every kind begins with one of four letters: most other messages stop here.
-    const char16_t first = message[0].unicode();
-    if (first != u'F' && first != u'R' && first != u'C' && first != u'(')
-        return;
 
-    if (startsWith(message, "File: ")) {
-        if (!builders.handleFileLine(line))
-            ++result.skippedLines;
-    } else if (startsWith(message, "Resumed:")) {
-        const qsizetype at = find(message, kAt);
-        const auto bytes =
-            at < 0 ? std::nullopt : readByteCount(message.sliced(at + kAt.size() - 1));
-        if (!bytes) {
-            ++result.skippedLines;
-            return;
+    ~RunsAhead()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
         }
-        ++stats.resumeCount;
-        stats.resumedKBytes = addKilobytes(stats.resumedKBytes, wholeBytes(*bytes));
-        builders.handleResumedLine(line);
-    } else if (startsWith(message, "Could not resume (restarting from 0):") ||
-               startsWith(message, "(Re)Started")) {
-        ++stats.restartCount;
-        builders.handleStartLine(line);
-    } else if (startsWith(message, "Finished downloading")) {
-        ++stats.finishCount;
-        builders.handleFinishedLine(line);
+        changed_.notify_all();
+        thread_.join();
     }
-}
+
+    // The next run, or nullptr after the last; valid until the next call.
+    const LineEventChunk* next()
+    {
+        std::unique_lock lock(mutex_);
+        if (taken_ > 0) {
+            --ready_; // the run handed out last time is done with
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [this] { return ready_ > 0 || (finished_ && ready_ == 0); });
+        if (ready_ == 0)
+            return nullptr;
+        return &runs_[std::size_t(taken_++ % kRunsAhead)];
+    }
+
+private:
+    void parseAll()
+    {
+        int made = 0;
+        for (int first = 1; first <= lines_; first += kRunLines) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stop_ || ready_ < kRunsAhead; });
+                if (stop_)
+                    return;
+            }
+            // The slot is the builders' no longer: taken apart without the lock.
+            parser_.parse(first, std::min(lines_, first + kRunLines - 1),
+                          runs_[std::size_t(made++ % kRunsAhead)]);
+            {
+                const std::lock_guard lock(mutex_);
+                ++ready_;
+            }
+            changed_.notify_all();
+        }
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    LineParser& parser_;
+    const int lines_;
+    std::vector<LineEventChunk> runs_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int ready_ = 0; // runs taken apart and not yet done with (the one handed out included)
+    int taken_ = 0; // runs handed out
+    bool finished_ = false;
+    bool stop_ = false;
+};
 
 } // namespace
 
@@ -84,36 +105,57 @@ std::unique_ptr<AnalysisResult> LogAnalyzer::run(LogLines& lines, const Progress
 {
     auto result = std::make_unique<AnalysisResult>();
     LogStampReader stamps(locale_, logDateOrder_);
-    RecordBuilders builders(*result, stamps);
-    const int count = lines.count();
-    // Whether a line has a 10-character date is the date test on its head,
-    // which passes in either day/month order. A wide-date stretch shares its
-    // first 10 characters for hours.
-    const DateTest dateTest(locale_);
-    DateHeadTest<10> wideDate(dateTest);
+    LineParser parser(lines, locale_, stamps);
+    RecordBuilders builders(*result);
     LogEntries& entries = *result->logEntries;
+    const int count = lines.count();
+    int released = 0;
 
-    for (int i = 1; i <= count; ++i) {
-        if (progress && !progress(i))
-            return nullptr;
-        if (i % kReleaseEvery == 0) {
+    // Applies a run's events in order; false when the progress asks to stop.
+    const auto apply = [&](const LineEventChunk& run) {
+        if (progress && !progress(run.firstLine))
+            return false;
+        for (const LineEvent& event : run.events)
+            builders.apply(event);
+        if (run.lastLine - released >= kReleaseEvery) {
             // The pages of the lines analysed so far hold the next records: they
             // are in memory already, where new pages would first be cleared.
+            released = run.lastLine;
             lines.releaseThrough(
-                i - 1, [&entries](char* data, qsizetype size, LineBuffer::Release release) {
+                released, [&entries](char* data, qsizetype size, LineBuffer::Release release) {
                     return entries.adopt(data, size, release);
                 });
         }
-        const QByteArrayView raw = lines.raw(i);
-        result->wideDate = wideDate(raw);
-        if (lines.isAscii(i)) {
-            const QLatin1StringView bytes(raw.data(), raw.size());
-            analyse(bytes, bytes, builders, *result);
-        } else {
-            const QString line = lines.line(i);
-            analyse(QStringView(line), line, builders, *result);
+        return true;
+    };
+
+    // The lines are taken apart on a second thread while the records are built
+    // here from what it has taken apart: the builders' work depends on the
+    // records made so far, the taking apart on nothing but the line.
+    if (count >= kLinesForTwoThreads && std::thread::hardware_concurrency() > 1) {
+        RunsAhead ahead(parser, count);
+        while (const LineEventChunk* run = ahead.next())
+            if (!apply(*run))
+                return nullptr;
+    } else {
+        LineEventChunk run;
+        for (int first = 1; first <= count; first += kRunLines) {
+            parser.parse(first, std::min(count, first + kRunLines - 1), run);
+            if (!apply(run))
+                return nullptr;
         }
     }
+    if (progress && count > 0 && !progress(count))
+        return nullptr;
+
+    const Statistics& counts = parser.counts();
+    result->statistics.resumeCount = counts.resumeCount;
+    result->statistics.resumedKBytes = counts.resumedKBytes;
+    result->statistics.restartCount = counts.restartCount;
+    result->statistics.finishCount = counts.finishCount;
+    result->skippedLines = parser.skippedLines();
+    result->wideDate = parser.wideDate();
+
     // Nothing reads the text of the lines after the analysis.
     lines.releaseThrough(count);
     entries.releaseSpare();

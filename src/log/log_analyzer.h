@@ -14,7 +14,8 @@ class LogLines;
 // words, hands it to its record builder and keeps the totals.
 class LogAnalyzer {
 public:
-    // Called with the 1-based line number before each line; return false to stop.
+    // Called now and then with the 1-based number of the line the analysis
+    // has reached, and with the last at the end; return false to stop.
     using Progress = std::function<bool(int line)>;
 
     // Dates are read in the log's own day/month order (else the locale's) and

@@ -58,16 +58,22 @@ public:
     {
         if (i <= releasedThrough_)
             return {};
+        return kept(i);
+    }
+    // Whether every byte of line i is ASCII, so its characters are its bytes.
+    bool isAscii(int i) const { return i <= releasedThrough_ || keptIsAscii(i); }
+
+    // The same for a line whose text has not been given back, which the caller
+    // knows: nothing reads what releaseThrough() changes, so another thread may
+    // read later lines while the owner gives back earlier ones.
+    QByteArrayView kept(int i) const
+    {
         const quint64 span = spans_[static_cast<std::size_t>(i - 1)];
         const qsizetype length = qsizetype((span >> 1) & kLengthMask);
         return QByteArrayView(buffer_.data() + qsizetype(span >> kOffsetShift),
                               length == kLengthMask ? longLength(i) : length);
     }
-    // Whether every byte of line i is ASCII, so its characters are its bytes.
-    bool isAscii(int i) const
-    {
-        return i <= releasedThrough_ || (spans_[static_cast<std::size_t>(i - 1)] & 1);
-    }
+    bool keptIsAscii(int i) const { return spans_[static_cast<std::size_t>(i - 1)] & 1; }
 
     // Gives back the text of lines 1..i; the whole text when i is count().
     // The pages that held it go to take when given, else back to the system.

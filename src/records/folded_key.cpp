@@ -152,3 +152,22 @@ void FoldedKey::setFolded(const QString& upper)
         bytes_[i] = char(upper[i].unicode());
     hash_ = hashBytes(bytes_.constData(), std::size_t(bytes_.size()));
 }
+
+FoldedKey FoldedKey::ofFoldedAscii(QLatin1StringView folded, quint32 hash)
+{
+    FoldedKey key{QLatin1StringView()};
+    key.bytes_.resize(folded.size());
+    if (!folded.isEmpty())
+        std::memcpy(key.bytes_.data(), folded.data(), std::size_t(folded.size()));
+    key.hash_ = hash;
+    key.ascii_ = true;
+    return key;
+}
+
+bool FoldedKey::foldAscii(QLatin1StringView key, char* out, quint32& hash)
+{
+    if (!copyFolded(key.data(), std::size_t(key.size()), out, true))
+        return false;
+    hash = hashBytes(out, std::size_t(key.size()));
+    return true;
+}

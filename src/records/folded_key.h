@@ -19,6 +19,12 @@ public:
     explicit FoldedKey(QAnyStringView key);
     // Takes a key that is folded already (as a collection keeps it).
     explicit FoldedKey(const RecordText& folded);
+    // Takes ASCII bytes folded already, with their hash (hashBytes): a key
+    // that another thread folded and hashed ahead of its use.
+    static FoldedKey ofFoldedAscii(QLatin1StringView folded, quint32 hash);
+    // The key folded into out (key.size() upper-cased ASCII bytes) with its
+    // hash, for ofFoldedAscii(); false when it is not plain ASCII.
+    static bool foldAscii(QLatin1StringView key, char* out, quint32& hash);
 
     bool isEmpty() const { return wide_ ? wideText_.isEmpty() : bytes_.isEmpty(); }
     quint32 hash() const { return hash_; }

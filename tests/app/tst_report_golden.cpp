@@ -1,7 +1,8 @@
 // tavrin-report's output, byte for byte, against stored outputs: the demo log
-// in all five orders as whole texts, and generated logs (getright-loggen, fixed
-// seeds) in all five orders as SHA-256 digests. A change that alters what the
-// analysis or the tree gives shows here first.
+// in all five orders as whole texts, and generated logs (getright-loggen, every
+// profile, fixed seeds) in all five orders as SHA-256 digests. The larger logs
+// are analysed on two threads, the small ones on one. A change that alters
+// what the analysis or the tree gives shows here first.
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -63,28 +64,33 @@ private Q_SLOTS:
     void generatedLogs()
     {
         QTemporaryDir dir;
+        // Rows: profile, lines, seed, order, digest.
         const QList<QByteArray> rows =
             readFile(QStringLiteral(TAVRIN_TEST_DATA "/golden/generated.sha256"))
                 .trimmed()
                 .split('\n');
-        QVERIFY(rows.size() == 15);
-        QString lastSeed;
+        QVERIFY(rows.size() == 35);
+        QString lastLog;
         QString log;
         for (const QByteArray& row : rows) {
             const QList<QByteArray> fields = row.split(' ');
-            const QString seed = QString::fromLatin1(fields[0]);
-            if (seed != lastSeed) {
-                log = dir.filePath(QStringLiteral("gen%1.log").arg(seed));
+            QCOMPARE(fields.size(), 5);
+            const QString profile = QString::fromLatin1(fields[0]);
+            const QString lines = QString::fromLatin1(fields[1]);
+            const QString seed = QString::fromLatin1(fields[2]);
+            const QString name = QStringLiteral("%1-%2-%3.log").arg(profile, lines, seed);
+            if (name != lastLog) {
+                log = dir.filePath(name);
                 run(QStringLiteral(TAVRIN_BIN_DIR "/getright-loggen"),
-                    {QStringLiteral("--lines"), QStringLiteral("4000"), QStringLiteral("--seed"),
-                     seed, QStringLiteral("--out"), log});
-                lastSeed = seed;
+                    {QStringLiteral("--profile"), profile, QStringLiteral("--lines"), lines,
+                     QStringLiteral("--seed"), seed, QStringLiteral("--out"), log});
+                lastLog = name;
             }
-            const QString order = QString::fromLatin1(fields[1]);
+            const QString order = QString::fromLatin1(fields[3]);
             const QByteArray digest =
                 QCryptographicHash::hash(report(order, log), QCryptographicHash::Sha256).toHex();
-            QVERIFY2(digest == fields[2],
-                     qPrintable(QStringLiteral("seed %1, order %2").arg(seed, order)));
+            QVERIFY2(digest == fields[4],
+                     qPrintable(QStringLiteral("%1, order %2").arg(name, order)));
         }
     }
 };

@@ -28,10 +28,13 @@ bool DownloadTree::Walk::next(int& position, int& depth)
             stack_.pop_back();
             continue;
         }
-        lookAhead(top);
         position = top.children[top.next++];
         depth = int(stack_.size()) - 1;
         const Children children = tree_.children(position);
+        if (tree_.kind(position) == NodeKind::Download) {
+            ++downloads_;
+            lookAhead();
+        }
         if (!children.empty())
             stack_.push_back({children, 0});
         return true;
@@ -39,25 +42,29 @@ bool DownloadTree::Walk::next(int& position, int& depth)
     return false;
 }
 
-// Long lists (the roots, a group's downloads) are read in an order of their
-// own: the node some way ahead is asked for first, and once it is in, a little
-// nearer, its record, which the download's details read too.
-void DownloadTree::Walk::lookAhead(const Frame& frame) const
+// Asks for the download some way ahead first, and once it is in, a little
+// nearer, its record, and nearer still the texts of the record, which its
+// details read too.
+void DownloadTree::Walk::lookAhead() const
 {
-    constexpr qint32 kNodeAhead = 16;
-    constexpr qint32 kRecordAhead = 8;
-    const qint32 count = frame.children.size();
-    if (count < 64)
-        return;
-    if (frame.next + kNodeAhead < count)
-        __builtin_prefetch(&tree_.node(frame.children[frame.next + kNodeAhead]));
-    if (frame.next + kRecordAhead < count) {
-        const Node& ahead = tree_.node(frame.children[frame.next + kRecordAhead]);
-        if (ahead.kind == NodeKind::Download) {
-            const char* record =
-                reinterpret_cast<const char*>(tree_.records_[std::size_t(ahead.ref - 1)]);
-            for (int line = 0; line < 4; ++line)
-                __builtin_prefetch(record + 64 * line);
-        }
+    constexpr std::size_t kNodeAhead = 16;
+    constexpr std::size_t kRecordAhead = 8;
+    constexpr std::size_t kTextsAhead = 4;
+    const std::vector<qint32>& shown = tree_.downloadsShown_;
+    const auto recordAt = [&](std::size_t i) -> const LogEntry& {
+        return *tree_.records_[std::size_t(tree_.node(shown[i]).ref - 1)];
+    };
+    if (downloads_ + kNodeAhead < shown.size())
+        __builtin_prefetch(&tree_.node(shown[downloads_ + kNodeAhead]));
+    if (downloads_ + kRecordAhead < shown.size()) {
+        const char* record = reinterpret_cast<const char*>(&recordAt(downloads_ + kRecordAhead));
+        for (std::size_t line = 0; line * 64 < sizeof(LogEntry); ++line)
+            __builtin_prefetch(record + 64 * line);
+    }
+    if (downloads_ + kTextsAhead < shown.size()) {
+        const LogEntry& record = recordAt(downloads_ + kTextsAhead);
+        __builtin_prefetch(record.fName.rawLatin1());
+        __builtin_prefetch(record.url.rawLatin1());
+        __builtin_prefetch(record.localName.rawLatin1());
     }
 }

@@ -43,8 +43,9 @@ public:
 
     // Visits the nodes in display order, depth first, each with its depth
     // (0 for a root). In the sorted orders that order jumps across the records
-    // in memory: the walk asks for the nodes and records a little ahead of
-    // the one it gives, so they are in the cache when they are read.
+    // in memory: the walk asks for the downloads, their records and their
+    // texts a little ahead of the one it gives, so they are in the cache when
+    // they are read.
     class Walk {
     public:
         explicit Walk(const DownloadTree& tree);
@@ -56,10 +57,11 @@ public:
             Children children;
             qint32 next;
         };
-        void lookAhead(const Frame& frame) const;
+        void lookAhead() const;
 
         const DownloadTree& tree_;
-        std::vector<Frame> stack_; // of its own: a deep tree must not exhaust the call stack
+        std::vector<Frame> stack_;  // of its own: a deep tree must not exhaust the call stack
+        std::size_t downloads_ = 0; // downloads given so far
     };
 
     DownloadTree() = default; // empty
@@ -105,4 +107,5 @@ private:
     std::vector<qint32> roots_;           // in display order
     std::vector<qint32> groupChildStart_; // by group number, into groupChildren_; one more
     std::vector<qint32> groupChildren_;   // the downloads of each group, in display order
+    std::vector<qint32> downloadsShown_;  // all downloads, in display order
 };

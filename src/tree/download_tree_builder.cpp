@@ -151,6 +151,8 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
     GroupFinder groups(order, *analysis->formats);
     std::vector<qint32> groupOfDownload; // by record number - 1
     std::vector<qint32> groupNode;       // by group number: its position
+    std::vector<qint32> downloadNode;    // by record number - 1: its position
+    downloadNode.reserve(records.size());
     if (grouped)
         groupOfDownload.reserve(records.size());
     const int count = int(records.size());
@@ -171,6 +173,7 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         }
         all.push_back({parent, number, NodeKind::Download, 0});
         const qint32 download = qint32(all.size());
+        downloadNode.push_back(download);
         if (!grouped)
             tree->roots_.push_back(download);
         quint8 details = 0;
@@ -183,7 +186,21 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         all[std::size_t(download - 1)].detailCount = details;
     }
 
-    // Each group's downloads, in order of addition so far.
+    // The downloads by file name. The folder groups take their downloads from
+    // all over the log: sorted once for all, the records are read in the order
+    // they lie in memory, where sorting each group would seek every record out
+    // on its own. A date group's downloads lie together: sorted group by group.
+    // Equal names stay in order of addition either way.
+    const bool sortEachGroup = order == SortOrder::SortByDate;
+    std::vector<qint32> dealt(records.size()); // record numbers, in the order dealt out
+    for (int number = 1; number <= count; ++number)
+        dealt[std::size_t(number - 1)] = number;
+    if ((grouped && !sortEachGroup) || order == SortOrder::SortByName)
+        TextSorter().sort(std::span<qint32>(dealt), [&](qint32 number) -> const RecordText& {
+            return records[std::size_t(number - 1)]->fName;
+        });
+
+    // Each group's downloads, dealt out to their groups.
     if (grouped) {
         auto& start = tree->groupChildStart_;
         start.assign(tree->groups_.size() + 1, 0);
@@ -193,32 +210,45 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
             start[g] += start[g - 1];
         std::vector<qint32> next(start.begin(), start.end() - 1);
         tree->groupChildren_.resize(groupOfDownload.size());
-        for (std::size_t p = 0; p < all.size(); ++p)
-            if (all[p].kind == NodeKind::Download)
-                tree->groupChildren_[std::size_t(
-                    next[std::size_t(groupOfDownload[std::size_t(all[p].ref - 1)])]++)] =
-                    qint32(p + 1);
-        // A group keeps its downloads in order of their file names.
-        const auto fileName = [&](qint32 position) -> const RecordText& {
-            return tree->record(position).fName;
-        };
-        TextSorter sorter;
-        for (std::size_t g = 0; g + 1 < start.size(); ++g)
-            if (start[g + 1] - start[g] > 1)
-                sorter.sort(std::span<qint32>(tree->groupChildren_.data() + start[g],
-                                              std::size_t(start[g + 1] - start[g])),
-                            fileName);
+        for (const qint32 number : dealt)
+            tree->groupChildren_[std::size_t(
+                next[std::size_t(groupOfDownload[std::size_t(number - 1)])]++)] =
+                downloadNode[std::size_t(number - 1)];
+        if (sortEachGroup) {
+            const auto fileName = [&](qint32 position) -> const RecordText& {
+                return tree->record(position).fName;
+            };
+            TextSorter sorter;
+            for (std::size_t g = 0; g + 1 < start.size(); ++g)
+                if (start[g + 1] - start[g] > 1)
+                    sorter.sort(std::span<qint32>(tree->groupChildren_.data() + start[g],
+                                                  std::size_t(start[g + 1] - start[g])),
+                                fileName);
+        }
     }
     // The roots by their texts: the file names of the downloads, the folders
     // of the groups (dates stay in the order they first occur).
-    if (order == SortOrder::SortByName)
-        TextSorter().sort(
-            std::span<qint32>(tree->roots_),
-            [&](qint32 position) -> const RecordText& { return tree->record(position).fName; });
-    else if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal)
+    if (order == SortOrder::SortByName) {
+        for (std::size_t i = 0; i < dealt.size(); ++i)
+            tree->roots_[i] = downloadNode[std::size_t(dealt[i] - 1)];
+    } else if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal) {
         TextSorter().sort(
             std::span<qint32>(tree->roots_),
             [&](qint32 position) -> const RecordText& { return tree->group(position).folder; });
+    }
+
+    // The downloads in display order, for a walk to look ahead in.
+    auto& shown = tree->downloadsShown_;
+    shown.reserve(records.size());
+    for (const qint32 root : tree->roots_) {
+        if (!grouped) {
+            shown.push_back(root);
+            continue;
+        }
+        const std::size_t g = std::size_t(tree->node(root).ref);
+        shown.insert(shown.end(), tree->groupChildren_.begin() + tree->groupChildStart_[g],
+                     tree->groupChildren_.begin() + tree->groupChildStart_[g + 1]);
+    }
 
     // Rows in display order.
     auto& rows = tree->rows_;

@@ -15,9 +15,13 @@ DownloadTree::Children DownloadTree::children(int position) const
     return {};
 }
 
-DownloadTree::Walk::Walk(const DownloadTree& tree) : tree_(tree)
+DownloadTree::Walk::Walk(const DownloadTree& tree) : Walk(tree, 0, tree.rootCount()) {}
+
+DownloadTree::Walk::Walk(const DownloadTree& tree, int firstRoot, int endRoot)
+    : tree_(tree), downloads_(std::size_t(tree.downloadsBefore(firstRoot)))
 {
-    stack_.push_back({tree.children(0), 0});
+    if (firstRoot < endRoot)
+        stack_.push_back({Children(tree.roots_.data() + firstRoot, endRoot - firstRoot), 0});
 }
 
 bool DownloadTree::Walk::next(int& position, int& depth)
@@ -32,8 +36,8 @@ bool DownloadTree::Walk::next(int& position, int& depth)
         depth = int(stack_.size()) - 1;
         const Children children = tree_.children(position);
         if (tree_.kind(position) == NodeKind::Download) {
-            ++downloads_;
             lookAhead();
+            ++downloads_;
         }
         if (!children.empty())
             stack_.push_back({children, 0});

@@ -49,6 +49,9 @@ public:
     class Walk {
     public:
         explicit Walk(const DownloadTree& tree);
+        // Only the roots firstRoot..endRoot - 1 (in display order) and what
+        // lies beneath them.
+        Walk(const DownloadTree& tree, int firstRoot, int endRoot);
         // The next node; false at the end.
         bool next(int& position, int& depth);
 
@@ -61,7 +64,7 @@ public:
 
         const DownloadTree& tree_;
         std::vector<Frame> stack_;  // of its own: a deep tree must not exhaust the call stack
-        std::size_t downloads_ = 0; // downloads given so far
+        std::size_t downloads_ = 0; // shown before the next download to give
     };
 
     DownloadTree() = default; // empty
@@ -75,6 +78,9 @@ public:
     // Position 0 stands for the roots.
     Children children(int position) const;
     int image(int position) const { return nodeKindInfo(kind(position)).image; }
+    int rootCount() const { return int(roots_.size()); }
+    // How many downloads show before the root at this row (rootCount() for all).
+    int downloadsBefore(int rootRow) const { return rootFirstShown_[std::size_t(rootRow)]; }
 
     // The record a download or detail node shows, and its number.
     const LogEntry& record(int position) const
@@ -104,8 +110,9 @@ private:
     std::vector<Node> nodes_;              // by position - 1
     std::vector<qint32> rows_;             // by position - 1
     std::vector<Group> groups_;
-    std::vector<qint32> roots_;           // in display order
-    std::vector<qint32> groupChildStart_; // by group number, into groupChildren_; one more
-    std::vector<qint32> groupChildren_;   // the downloads of each group, in display order
-    std::vector<qint32> downloadsShown_;  // all downloads, in display order
+    std::vector<qint32> roots_;             // in display order
+    std::vector<qint32> groupChildStart_;   // by group number, into groupChildren_; one more
+    std::vector<qint32> groupChildren_;     // the downloads of each group, in display order
+    std::vector<qint32> downloadsShown_;    // all downloads, in display order
+    std::vector<qint32> rootFirstShown_{0}; // by root row, into downloadsShown_; one more
 };

@@ -5,8 +5,12 @@
 #include "tree/text_order.h"
 
 #include <string>
+#include <thread>
 
 namespace {
+
+// Below this many records a second thread costs more than it saves.
+constexpr int kRecordsForTwoThreads = 20000;
 
 // Finds the group of each record, making groups as their first records come:
 // by the record's start date (the date text the tree shows, which a few days
@@ -147,6 +151,31 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
     auto& all = tree->nodes_;
     all.reserve(nodes + (grouped ? records.size() : 0));
 
+    // The downloads by file name, sorted on a thread of their own while the
+    // nodes are made here: the sort reads nothing but the records. The folder
+    // groups take their downloads from all over the log: sorted once for all,
+    // the records are read in the order they lie in memory, where sorting each
+    // group would seek every record out on its own. A date group's downloads
+    // lie together: sorted group by group. Equal names stay in order of
+    // addition either way.
+    const int count = int(records.size());
+    const bool sortEachGroup = order == SortOrder::SortByDate;
+    std::vector<qint32> dealt(records.size()); // record numbers, in the order dealt out
+    for (int number = 1; number <= count; ++number)
+        dealt[std::size_t(number - 1)] = number;
+    const auto sortByName = [&dealt, &records] {
+        TextSorter().sort(std::span<qint32>(dealt), [&](qint32 number) -> const RecordText& {
+            return records[std::size_t(number - 1)]->fName;
+        });
+    };
+    std::jthread nameSort; // joined on every way out
+    if ((grouped && !sortEachGroup) || order == SortOrder::SortByName) {
+        if (count >= kRecordsForTwoThreads)
+            nameSort = std::jthread(sortByName);
+        else
+            sortByName();
+    }
+
     // The nodes in order of addition; each group's downloads noted by group.
     GroupFinder groups(order, *analysis->formats);
     std::vector<qint32> groupOfDownload; // by record number - 1
@@ -155,7 +184,6 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
     downloadNode.reserve(records.size());
     if (grouped)
         groupOfDownload.reserve(records.size());
-    const int count = int(records.size());
     for (int number = 1; number <= count; ++number) {
         if (progress && !progress(number))
             return nullptr;
@@ -186,19 +214,13 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         all[std::size_t(download - 1)].detailCount = details;
     }
 
-    // The downloads by file name. The folder groups take their downloads from
-    // all over the log: sorted once for all, the records are read in the order
-    // they lie in memory, where sorting each group would seek every record out
-    // on its own. A date group's downloads lie together: sorted group by group.
-    // Equal names stay in order of addition either way.
-    const bool sortEachGroup = order == SortOrder::SortByDate;
-    std::vector<qint32> dealt(records.size()); // record numbers, in the order dealt out
-    for (int number = 1; number <= count; ++number)
-        dealt[std::size_t(number - 1)] = number;
-    if ((grouped && !sortEachGroup) || order == SortOrder::SortByName)
-        TextSorter().sort(std::span<qint32>(dealt), [&](qint32 number) -> const RecordText& {
-            return records[std::size_t(number - 1)]->fName;
-        });
+    // The groups by their folders, while the names may still be sorting.
+    if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal)
+        TextSorter().sort(
+            std::span<qint32>(tree->roots_),
+            [&](qint32 position) -> const RecordText& { return tree->group(position).folder; });
+    if (nameSort.joinable())
+        nameSort.join();
 
     // Each group's downloads, dealt out to their groups.
     if (grouped) {
@@ -226,21 +248,20 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
                                 fileName);
         }
     }
-    // The roots by their texts: the file names of the downloads, the folders
-    // of the groups (dates stay in the order they first occur).
-    if (order == SortOrder::SortByName) {
+    // The roots by their texts: the file names of the downloads (dealt out
+    // above), the folders of the groups (dates stay in the order they first
+    // occur).
+    if (order == SortOrder::SortByName)
         for (std::size_t i = 0; i < dealt.size(); ++i)
             tree->roots_[i] = downloadNode[std::size_t(dealt[i] - 1)];
-    } else if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal) {
-        TextSorter().sort(
-            std::span<qint32>(tree->roots_),
-            [&](qint32 position) -> const RecordText& { return tree->group(position).folder; });
-    }
 
     // The downloads in display order, for a walk to look ahead in.
     auto& shown = tree->downloadsShown_;
     shown.reserve(records.size());
+    tree->rootFirstShown_.clear();
+    tree->rootFirstShown_.reserve(tree->roots_.size() + 1);
     for (const qint32 root : tree->roots_) {
+        tree->rootFirstShown_.push_back(qint32(shown.size()));
         if (!grouped) {
             shown.push_back(root);
             continue;
@@ -249,6 +270,8 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         shown.insert(shown.end(), tree->groupChildren_.begin() + tree->groupChildStart_[g],
                      tree->groupChildren_.begin() + tree->groupChildStart_[g + 1]);
     }
+
+    tree->rootFirstShown_.push_back(qint32(shown.size()));
 
     // Rows in display order.
     auto& rows = tree->rows_;

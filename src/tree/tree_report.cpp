@@ -5,14 +5,16 @@
 
 #include <QIODevice>
 
-#include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Written out whenever this much has gathered.
-constexpr std::size_t kPiece = 1 << 20;
+// The report is made in pieces of about this many downloads, two at a time:
+// one here, the next on a thread of its own, and written out in order. A
+// piece's text stays in the cache until it is written.
+constexpr int kDownloadsPerPiece = 2048;
 
 // Appends Latin-1 bytes as UTF-8: the runs of plain ASCII, the usual case, as
 // they are, each byte beyond ASCII as two.
@@ -32,68 +34,81 @@ void appendAsUtf8(std::string_view latin1, std::string& out)
     }
 }
 
-class ReportWriter {
-public:
-    ReportWriter(const DownloadTree& tree, QIODevice& device) : tree_(tree), device_(device)
-    {
-        lines_.reserve(kPiece + 4096);
-        out_.reserve(kPiece * 2 + 8192);
-    }
+// Where a piece is made: its Latin-1 lines, then its UTF-8 text. The room is
+// kept from piece to piece.
+struct PieceText {
+    Latin1Sink lines;
+    std::string out;
+};
 
-    bool line(int position, int depth)
-    {
-        const std::size_t start = lines_.size();
+// The lines of the roots firstRoot..endRoot - 1 and what lies beneath them.
+void makePiece(const DownloadTree& tree, int firstRoot, int endRoot, PieceText& piece)
+{
+    Latin1Sink& lines = piece.lines;
+    std::string& out = piece.out;
+    lines.clear();
+    out.clear();
+    DownloadTree::Walk walk(tree, firstRoot, endRoot);
+    int position = 0;
+    int depth = 0;
+    while (walk.next(position, depth)) {
+        const std::size_t start = lines.size();
         static constexpr char kSpaces[] = "                                ";
         for (int indent = depth * 2; indent > 0; indent -= 32)
-            lines_.append(QLatin1StringView(kSpaces, qMin(indent, 32)));
-        if (NodeText::writeKey(lines_, tree_, position) && lines_.append('\t') &&
-            NodeText::writeText(lines_, tree_, position)) {
-            lines_.append('\n');
-        } else {
-            // A character beyond Latin-1: this line goes through QString.
-            lines_.truncate(start);
-            gather();
-            const QByteArray line =
-                (QString(depth * 2, QLatin1Char(' ')) + NodeText::key(tree_, position) +
-                 QLatin1Char('\t') + NodeText::text(tree_, position) + QLatin1Char('\n'))
-                    .toUtf8();
-            out_.append(line.constData(), std::size_t(line.size()));
+            lines.append(QLatin1StringView(kSpaces, qMin(indent, 32)));
+        if (NodeText::writeKey(lines, tree, position) && lines.append('\t') &&
+            NodeText::writeText(lines, tree, position)) {
+            lines.append('\n');
+            continue;
         }
-        return lines_.size() + out_.size() < kPiece || flush();
+        // A character beyond Latin-1: this line goes through QString.
+        lines.truncate(start);
+        appendAsUtf8(lines.view(), out);
+        lines.clear();
+        const QByteArray line =
+            (QString(depth * 2, QLatin1Char(' ')) + NodeText::key(tree, position) +
+             QLatin1Char('\t') + NodeText::text(tree, position) + QLatin1Char('\n'))
+                .toUtf8();
+        out.append(line.constData(), std::size_t(line.size()));
     }
-
-    bool flush()
-    {
-        gather();
-        const bool written =
-            out_.empty() || device_.write(out_.data(), qint64(out_.size())) == qint64(out_.size());
-        out_.clear();
-        return written;
-    }
-
-private:
-    void gather()
-    {
-        appendAsUtf8(lines_.view(), out_);
-        lines_.clear();
-    }
-
-    const DownloadTree& tree_;
-    QIODevice& device_;
-    Latin1Sink lines_; // Latin-1, not yet in out_
-    std::string out_;  // UTF-8
-};
+    appendAsUtf8(lines.view(), out);
+}
 
 } // namespace
 
 bool writeTreeReport(const DownloadTree& tree, QIODevice& device)
 {
-    ReportWriter writer(tree, device);
-    DownloadTree::Walk walk(tree);
-    int node = 0;
-    int depth = 0;
-    while (walk.next(node, depth))
-        if (!writer.line(node, depth))
+    // Where each piece begins: a root row, the first whose downloads reach
+    // the piece's share.
+    std::vector<int> starts;
+    const int roots = tree.rootCount();
+    for (int root = 0; root < roots; ++root)
+        if (starts.empty() ||
+            tree.downloadsBefore(root) - tree.downloadsBefore(starts.back()) >= kDownloadsPerPiece)
+            starts.push_back(root);
+    starts.push_back(roots);
+
+    const auto make = [&tree, &starts](std::size_t i, PieceText& piece) {
+        makePiece(tree, starts[i], starts[i + 1], piece);
+    };
+    const auto write = [&device](const PieceText& piece) {
+        const std::string& text = piece.out;
+        return text.empty() ||
+               device.write(text.data(), qint64(text.size())) == qint64(text.size());
+    };
+    const std::size_t pieces = starts.size() - 1;
+    PieceText here;
+    PieceText there;
+    for (std::size_t i = 0; i < pieces; i += 2) {
+        std::future<void> next;
+        if (i + 1 < pieces)
+            next = std::async(std::launch::async, make, i + 1, std::ref(there));
+        make(i, here);
+        const bool written = write(here);
+        if (next.valid())
+            next.get();
+        if (!written || (i + 1 < pieces && !write(there)))
             return false;
-    return writer.flush();
+    }
+    return true;
 }

@@ -26,6 +26,35 @@ const std::array<char16_t, 256>& foldTable()
     return table;
 }
 
+bool foldInto(const char* in, std::size_t n, char* out)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const auto& fold = foldTable();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 v;
+        std::memcpy(&v, in + i, 8);
+        if (!(v & kHigh)) {
+            v = asciiLower8(v);
+            std::memcpy(out + i, &v, 8);
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j) {
+            const char16_t c = fold[static_cast<unsigned char>(in[j])];
+            if (c > 0xFF)
+                return false;
+            out[j] = char(c);
+        }
+    }
+    for (; i < n; ++i) {
+        const char16_t c = fold[static_cast<unsigned char>(in[i])];
+        if (c > 0xFF)
+            return false;
+        out[i] = char(c);
+    }
+    return true;
+}
+
 int compareFolded(const char* a, qsizetype aSize, const char* b, qsizetype bSize)
 {
     const auto& fold = foldTable();

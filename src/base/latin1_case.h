@@ -32,6 +32,16 @@ inline quint64 asciiUpper8(quint64 x)
     return x ^ (((fromA & ~pastZ) & kHigh) >> 2);
 }
 
+// Eight ASCII bytes lower-cased at once: a byte from 'A' to 'Z' gains 0x20.
+// Bytes beyond ASCII must not be given.
+inline quint64 asciiLower8(quint64 x)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const quint64 fromA = x + 0x3F3F3F3F3F3F3F3Full; // high bit set from 'A' (0x41) up
+    const quint64 pastZ = x + 0x2525252525252525ull; // high bit set past 'Z' (0x5A)
+    return x ^ (((fromA & ~pastZ) & kHigh) >> 2);
+}
+
 // Each Latin-1 character upper-cased by itself (QChar::toUpper): one character
 // stays one, so "ß" stays "ß"; "ÿ" and "µ" leave Latin-1.
 const std::array<char16_t, 256>& upperTable();
@@ -39,6 +49,10 @@ const std::array<char16_t, 256>& upperTable();
 // Each Latin-1 character case-folded (QChar::toCaseFolded), as
 // QString::compare without regard to case compares it; "µ" leaves Latin-1.
 const std::array<char16_t, 256>& foldTable();
+
+// n Latin-1 characters case-folded into out, as foldTable() folds them, runs
+// of ASCII eight at a time; false when one leaves Latin-1 (out is then spoilt).
+bool foldInto(const char* in, std::size_t n, char* out);
 
 // QString::compare(a, b, Qt::CaseInsensitive) of two Latin-1 texts.
 int compareFolded(const char* a, qsizetype aSize, const char* b, qsizetype bSize);

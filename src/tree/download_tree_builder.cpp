@@ -214,11 +214,19 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         all[std::size_t(download - 1)].detailCount = details;
     }
 
-    // The groups by their folders, while the names may still be sorting.
-    if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal)
-        TextSorter().sort(
-            std::span<qint32>(tree->roots_),
-            [&](qint32 position) -> const RecordText& { return tree->group(position).folder; });
+    // The groups by their folders, while the names may still be sorting; by
+    // group number, in the order they were made, which reads the groups where
+    // they lie.
+    if (order == SortOrder::SortByURL || order == SortOrder::SortByLocal) {
+        std::vector<qint32> byFolder(tree->groups_.size());
+        for (std::size_t g = 0; g < byFolder.size(); ++g)
+            byFolder[g] = qint32(g);
+        TextSorter().sort(std::span<qint32>(byFolder), [&](qint32 g) -> const RecordText& {
+            return tree->groups_[std::size_t(g)].folder;
+        });
+        for (std::size_t i = 0; i < byFolder.size(); ++i)
+            tree->roots_[i] = groupNode[std::size_t(byFolder[i])];
+    }
     if (nameSort.joinable())
         nameSort.join();
 

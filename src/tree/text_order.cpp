@@ -2,25 +2,40 @@
 
 #include "base/latin1_case.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+quint64 bigEndian(const char* bytes)
+{
+    quint64 v;
+    std::memcpy(&v, bytes, 8);
+    return qFromBigEndian(v);
+}
+
+} // namespace
 
 void TextSorter::add(const RecordText& text, qint32 item)
 {
     Key key{{0, 0}, quint32(folded_.size()), quint32(text.size()), item, text.latin1View(), &text};
     if (key.folded) {
-        const auto& fold = Latin1Case::foldTable();
         const char* bytes = text.latin1().data();
-        for (qsizetype i = 0; i < text.size() && key.folded; ++i) {
-            const char16_t c = fold[static_cast<unsigned char>(bytes[i])];
-            key.folded = c <= 0xFF;
-            if (i < 16)
-                key.prefix[i / 8] |= quint64(c & 0xFF) << (56 - 8 * (i % 8));
-            else
-                folded_.push_back(char(c));
-        }
-        if (!key.folded)
+        const std::size_t size = std::size_t(text.size());
+        const std::size_t headSize = std::min<std::size_t>(size, 16);
+        char head[16] = {};
+        folded_.resize(key.rest + (size - headSize));
+        key.folded =
+            Latin1Case::foldInto(bytes, headSize, head) &&
+            Latin1Case::foldInto(bytes + headSize, size - headSize, folded_.data() + key.rest);
+        if (key.folded) {
+            key.prefix[0] = bigEndian(head);
+            key.prefix[1] = bigEndian(head + 8);
+        } else {
             folded_.resize(key.rest);
+        }
     }
     keys_.push_back(key);
 }

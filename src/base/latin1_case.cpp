@@ -55,6 +55,26 @@ bool foldInto(const char* in, std::size_t n, char* out)
     return true;
 }
 
+bool foldsWithinLatin1(const char* in, std::size_t n)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const auto& fold = foldTable();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 v;
+        std::memcpy(&v, in + i, 8);
+        if (!(v & kHigh))
+            continue;
+        for (std::size_t j = i; j < i + 8; ++j)
+            if (fold[static_cast<unsigned char>(in[j])] > 0xFF)
+                return false;
+    }
+    for (; i < n; ++i)
+        if (fold[static_cast<unsigned char>(in[i])] > 0xFF)
+            return false;
+    return true;
+}
+
 int compareFolded(const char* a, qsizetype aSize, const char* b, qsizetype bSize)
 {
     const auto& fold = foldTable();

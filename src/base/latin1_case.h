@@ -54,6 +54,10 @@ const std::array<char16_t, 256>& foldTable();
 // of ASCII eight at a time; false when one leaves Latin-1 (out is then spoilt).
 bool foldInto(const char* in, std::size_t n, char* out);
 
+// Whether every one of n Latin-1 characters case-folds within Latin-1; runs
+// of ASCII, which always do, are passed eight at a time.
+bool foldsWithinLatin1(const char* in, std::size_t n);
+
 // QString::compare(a, b, Qt::CaseInsensitive) of two Latin-1 texts.
 int compareFolded(const char* a, qsizetype aSize, const char* b, qsizetype bSize);
 

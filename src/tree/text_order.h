@@ -3,7 +3,6 @@
 #include "records/record_text.h"
 
 #include <span>
-#include <string>
 #include <vector>
 
 // Puts items in ascending order of their texts without regard to case, as
@@ -11,15 +10,17 @@
 // texts in ascending order of the items themselves (the tree's positions, so
 // in order of addition). textOf(item) gives a text that outlives the call.
 //
-// Each Latin-1 text is case-folded once, its first sixteen characters into two
-// numbers: most comparisons read nothing else, and the rest compare as bytes.
+// The first sixteen characters of each Latin-1 text are case-folded into two
+// numbers: most comparisons read nothing else. Texts that share those are
+// sorted again among themselves by the next sixteen, folded then, and so on:
+// long common beginnings (URLs, paths) are read once per text and level, not
+// once per comparison, and nothing is copied.
 // A sorter keeps its room between sorts, for a caller that sorts many lists.
 class TextSorter {
 public:
     template <typename TextOf> void sort(std::span<qint32> items, TextOf textOf)
     {
         keys_.clear();
-        folded_.clear();
         keys_.reserve(items.size());
         for (const qint32 item : items)
             add(textOf(item), item);
@@ -30,17 +31,16 @@ public:
 
 private:
     struct Key {
-        quint64 prefix[2]; // the first sixteen folded characters, big-endian, zero-filled
-        quint32 rest;      // where the folded characters after them begin in folded_
+        quint64 prefix[2]; // sixteen folded characters, big-endian, zero-filled
         quint32 size;      // of the whole text
         qint32 item;
         bool folded;            // false: a character folds beyond Latin-1, or is kept wide
-        const RecordText* text; // compared the slow way when not folded
+        const RecordText* text; // read again for the characters past the prefix
     };
 
     void add(const RecordText& text, qint32 item);
     void sortKeys();
+    void sortFolded(std::vector<Key>::iterator from, std::vector<Key>::iterator to, quint32 depth);
 
     std::vector<Key> keys_;
-    std::string folded_;
 };

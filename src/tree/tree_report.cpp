@@ -7,6 +7,7 @@
 
 #include <future>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,11 +35,14 @@ void appendAsUtf8(std::string_view latin1, std::string& out)
     }
 }
 
-// Where a piece is made: its Latin-1 lines, then its UTF-8 text. The room is
-// kept from piece to piece.
+// Where a piece is made: its Latin-1 lines, then, unless they are plain
+// ASCII, its UTF-8 text. The room is kept from piece to piece.
 struct PieceText {
     Latin1Sink lines;
     std::string out;
+    bool ascii = false; // the lines are the text: plain ASCII reads the same as UTF-8
+
+    std::string_view text() const { return ascii ? lines.view() : std::string_view(out); }
 };
 
 // The lines of the roots firstRoot..endRoot - 1 and what lies beneath them.
@@ -71,7 +75,10 @@ void makePiece(const DownloadTree& tree, int firstRoot, int endRoot, PieceText& 
                 .toUtf8();
         out.append(line.constData(), std::size_t(line.size()));
     }
-    appendAsUtf8(lines.view(), out);
+    piece.ascii = out.empty() && ByteScan::findHigh(lines.data(), qsizetype(lines.size())) ==
+                                     qsizetype(lines.size());
+    if (!piece.ascii)
+        appendAsUtf8(lines.view(), out);
 }
 
 } // namespace
@@ -92,7 +99,7 @@ bool writeTreeReport(const DownloadTree& tree, QIODevice& device)
         makePiece(tree, starts[i], starts[i + 1], piece);
     };
     const auto write = [&device](const PieceText& piece) {
-        const std::string& text = piece.out;
+        const std::string_view text = piece.text();
         return text.empty() ||
                device.write(text.data(), qint64(text.size())) == qint64(text.size());
     };

@@ -75,6 +75,32 @@ bool writeStarted(Sink& sink, LogStamp started, SortOrder order, const DisplayFo
     return formats.dateTime(sink, started);
 }
 
+// The label a node's text begins with ("URL: "), empty for most groups.
+inline QLatin1StringView label(const DownloadTree& tree, int position)
+{
+    const NodeKindInfo& info = nodeKindInfo(tree.kind(position));
+    return tree.order() == SortOrder::SortByDate ? info.labelByDate : info.label;
+}
+
+// The text a node's text ends with after its label when that is a record's or
+// a group's text as it is kept (a file name, URL, local path or folder), or
+// nullptr when the rest is written from values (dates, counts).
+inline const RecordText* keptText(const DownloadTree& tree, int position)
+{
+    switch (nodeKindInfo(tree.kind(position)).field) {
+    case NodeField::FileName:
+        return &tree.record(position).fName;
+    case NodeField::Url:
+        return &tree.record(position).url;
+    case NodeField::LocalPath:
+        return &tree.record(position).localName;
+    case NodeField::GroupPart:
+        return tree.kind(position) == NodeKind::DateGroup ? nullptr : &tree.group(position).folder;
+    default:
+        return nullptr;
+    }
+}
+
 template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, int position)
 {
     const NodeKindInfo& info = nodeKindInfo(tree.kind(position));
@@ -85,8 +111,7 @@ template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, in
             return formats.part(sink, group.started, DisplayFormats::Part::LongDate);
         return writeRecordText(sink, group.folder);
     }
-    const QLatin1StringView label =
-        tree.order() == SortOrder::SortByDate ? info.labelByDate : info.label;
+    const QLatin1StringView label = NodeText::label(tree, position);
     if (!label.isEmpty() && !sink.append(label))
         return false;
     const LogEntry& record = tree.record(position);

@@ -63,6 +63,7 @@ public:
     }
 
     bool usable() const { return usable_; }
+    std::size_t size() const { return needle_.size(); }
 
     bool matches(std::string_view text) const
     {
@@ -120,6 +121,21 @@ int findNode(const DownloadTree& tree, const QString& searchText, bool caseSensi
     Latin1Sink text;
     for (int position = first; step > 0 ? position <= last : position >= last; position += step) {
         if (matcher.usable()) {
+            // A text kept as Latin-1 (URLs, paths) is matched where it is kept,
+            // and the label with its first characters, where a match may run
+            // from one into the other: long texts are not copied.
+            const RecordText* kept = NodeText::keptText(tree, position);
+            if (kept && kept->latin1View()) {
+                const QLatin1StringView whole = kept->latin1();
+                if (matcher.matches(std::string_view(whole.data(), std::size_t(whole.size()))))
+                    return position;
+                text.clear();
+                text.append(NodeText::label(tree, position));
+                text.append(whole.first(qMin(whole.size(), qsizetype(matcher.size()))));
+                if (matcher.matches(text.view()))
+                    return position;
+                continue;
+            }
             text.clear();
             if (NodeText::writeText(text, tree, position)) {
                 if (matcher.matches(text.view()))

@@ -65,6 +65,9 @@ private Q_SLOTS:
         QTest::newRow("exact case") << "zeta" << true << first << "" << "Entry: 1";
         QTest::newRow("mixed case matches upper") << "alpha.zip" << false << first << "" << "Entry: 2";
         QTest::newRow("label is part of the text") << "URL" << true << first << "" << "URL Entry: 1";
+        QTest::newRow("label into the URL") << "url: HTTP://H/B/Z" << false << first << "" << "URL Entry: 1";
+        QTest::newRow("label into the path") << "Path: C:\\dl\\A" << true << first << "" << "Local Entry: 2";
+        QTest::newRow("across the label, no match") << "URL: x" << true << first << "" << "";
         QTest::newRow("from first ignores selection") << "zip" << false << first << "Entry: 2" << "Entry: 1";
         QTest::newRow("next follows positions") << "zip" << false << next << "Entry: 1" << "URL Entry: 1";
         QTest::newRow("previous") << "http://h/" << false << prev << "Entry: 3" << "URL: http://h/a/";

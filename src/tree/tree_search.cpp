@@ -3,6 +3,7 @@
 #include "base/latin1_case.h"
 #include "tree/node_text.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -95,31 +96,13 @@ private:
 int findNode(const DownloadTree& tree, const QString& searchText, bool caseSensitive,
              SearchRange range, int selected)
 {
-    const int count = tree.nodeCount();
-    int first = 1;
-    int last = count;
-    int step = 1;
-    switch (range) {
-    case SearchRange::FromFirst:
-        break;
-    case SearchRange::Next:
-        if (selected <= 0)
-            return 0;
-        first = selected + 1;
-        break;
-    case SearchRange::Previous:
-        if (selected <= 0)
-            return 0;
-        first = selected - 1;
-        last = 1;
-        step = -1;
-        break;
-    }
+    if (range != SearchRange::FromFirst && selected <= 0)
+        return 0;
     // Without regard to case both sides are compared upper-cased; the needle once.
     const QString needle = caseSensitive ? searchText : upperEachCharacter(searchText);
     const Latin1Matcher matcher(needle, caseSensitive);
     Latin1Sink text;
-    for (int position = first; step > 0 ? position <= last : position >= last; position += step) {
+    const auto matches = [&](int position) {
         if (matcher.usable()) {
             // A text kept as Latin-1 (URLs, paths) is matched where it is kept,
             // and the label with its first characters, where a match may run
@@ -128,24 +111,38 @@ int findNode(const DownloadTree& tree, const QString& searchText, bool caseSensi
             if (kept && kept->latin1View()) {
                 const QLatin1StringView whole = kept->latin1();
                 if (matcher.matches(std::string_view(whole.data(), std::size_t(whole.size()))))
-                    return position;
+                    return true;
                 text.clear();
                 text.append(NodeText::label(tree, position));
                 text.append(whole.first(qMin(whole.size(), qsizetype(matcher.size()))));
-                if (matcher.matches(text.view()))
-                    return position;
-                continue;
+                return matcher.matches(text.view());
             }
             text.clear();
-            if (NodeText::writeText(text, tree, position)) {
-                if (matcher.matches(text.view()))
-                    return position;
-                continue;
-            }
+            if (NodeText::writeText(text, tree, position))
+                return matcher.matches(text.view());
         }
         const QString nodeText = NodeText::text(tree, position);
-        if ((caseSensitive ? nodeText : upperEachCharacter(nodeText)).contains(needle))
-            return position;
+        return (caseSensitive ? nodeText : upperEachCharacter(nodeText)).contains(needle);
+    };
+
+    if (range != SearchRange::Previous) {
+        const int first = range == SearchRange::Next ? selected + 1 : 1;
+        for (int position = first; position <= tree.nodeCount(); ++position)
+            if (matches(position))
+                return position;
+        return 0;
+    }
+    // Backwards a block at a time, each block read forwards, its last match
+    // the nearest: the texts lie in memory in the order of the nodes, and
+    // memory is read fastest forwards.
+    constexpr int kBlock = 64;
+    for (int end = selected - 1; end >= 1; end -= kBlock) {
+        int found = 0;
+        for (int position = std::max(1, end - kBlock + 1); position <= end; ++position)
+            if (matches(position))
+                found = position;
+        if (found)
+            return found;
     }
     return 0;
 }

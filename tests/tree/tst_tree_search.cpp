@@ -136,6 +136,37 @@ private Q_SLOTS:
         QCOMPARE(findNode(*tree, text, caseSensitive, range, from), expected);
     }
 
+    // Next and Previous give the nearest match in their direction from every
+    // node of a tree larger than the blocks that Previous reads in.
+    void nearestMatchFromEveryNode()
+    {
+        QList<LogEntries::Fields> records;
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("f%1.zip").arg(i);
+            records << record(name, QStringLiteral("http://h/") + name,
+                              QStringLiteral("C:\\dl\\") + name);
+        }
+        const auto tree = DownloadTreeBuilder::build(analysisOf(records, kUs), SortOrder::SortNone);
+        const QString text = QStringLiteral("F1");
+        QList<int> matching;
+        for (int p = 1; p <= tree->nodeCount(); ++p)
+            if (NodeText::text(*tree, p).contains(text, Qt::CaseInsensitive))
+                matching << p;
+        QVERIFY(tree->nodeCount() > 200 && matching.size() > 100);
+        for (int selected = 1; selected <= tree->nodeCount(); ++selected) {
+            int before = 0;
+            int after = 0;
+            for (const int p : matching) {
+                if (p < selected)
+                    before = p;
+                if (p > selected && after == 0)
+                    after = p;
+            }
+            QCOMPARE(findNode(*tree, text, false, SearchRange::Previous, selected), before);
+            QCOMPARE(findNode(*tree, text, false, SearchRange::Next, selected), after);
+        }
+    }
+
     void emptyTree()
     {
         const DownloadTree empty;

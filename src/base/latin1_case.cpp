@@ -26,53 +26,51 @@ const std::array<char16_t, 256>& foldTable()
     return table;
 }
 
-bool foldInto(const char* in, std::size_t n, char* out)
+namespace {
+
+// Folds n characters into out, or with Write false only looks at them; runs
+// of ASCII eight at a time. False when one folds beyond Latin-1.
+template <bool Write> bool foldEach(const char* in, std::size_t n, char* out)
 {
     constexpr quint64 kHigh = 0x8080808080808080ull;
     const auto& fold = foldTable();
+    const auto one = [&](std::size_t j) {
+        const char16_t c = fold[static_cast<unsigned char>(in[j])];
+        if constexpr (Write)
+            out[j] = char(c);
+        return c <= 0xFF;
+    };
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         quint64 v;
         std::memcpy(&v, in + i, 8);
         if (!(v & kHigh)) {
-            v = asciiLower8(v);
-            std::memcpy(out + i, &v, 8);
+            if constexpr (Write) {
+                v = asciiLower8(v);
+                std::memcpy(out + i, &v, 8);
+            }
             continue;
         }
-        for (std::size_t j = i; j < i + 8; ++j) {
-            const char16_t c = fold[static_cast<unsigned char>(in[j])];
-            if (c > 0xFF)
+        for (std::size_t j = i; j < i + 8; ++j)
+            if (!one(j))
                 return false;
-            out[j] = char(c);
-        }
     }
-    for (; i < n; ++i) {
-        const char16_t c = fold[static_cast<unsigned char>(in[i])];
-        if (c > 0xFF)
+    for (; i < n; ++i)
+        if (!one(i))
             return false;
-        out[i] = char(c);
-    }
     return true;
+}
+
+} // namespace
+
+bool foldInto(const char* in, std::size_t n, char* out)
+{
+    return foldEach<true>(in, n, out);
 }
 
 bool foldsWithinLatin1(const char* in, std::size_t n)
 {
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    const auto& fold = foldTable();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 v;
-        std::memcpy(&v, in + i, 8);
-        if (!(v & kHigh))
-            continue;
-        for (std::size_t j = i; j < i + 8; ++j)
-            if (fold[static_cast<unsigned char>(in[j])] > 0xFF)
-                return false;
-    }
-    for (; i < n; ++i)
-        if (fold[static_cast<unsigned char>(in[i])] > 0xFF)
-            return false;
-    return true;
+    return foldEach<false>(in, n, nullptr);
 }
 
 int compareFolded(const char* a, qsizetype aSize, const char* b, qsizetype bSize)

@@ -278,7 +278,6 @@ DownloadTreeBuilder::build(std::shared_ptr<const AnalysisResult> analysis, SortO
         shown.insert(shown.end(), tree->groupChildren_.begin() + tree->groupChildStart_[g],
                      tree->groupChildren_.begin() + tree->groupChildStart_[g + 1]);
     }
-
     tree->rootFirstShown_.push_back(qint32(shown.size()));
 
     // Rows in display order.

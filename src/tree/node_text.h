@@ -82,9 +82,10 @@ inline QLatin1StringView label(const DownloadTree& tree, int position)
     return tree.order() == SortOrder::SortByDate ? info.labelByDate : info.label;
 }
 
-// The text a node's text ends with after its label when that is a record's or
-// a group's text as it is kept (a file name, URL, local path or folder), or
-// nullptr when the rest is written from values (dates, counts).
+// The text a node's text ends with after its label, nothing following it,
+// when that is a record's or a group's text as it is kept (a file name, URL,
+// local path or folder); nullptr when the rest is written from values (dates,
+// counts). The writer and the search both take these texts from here.
 inline const RecordText* keptText(const DownloadTree& tree, int position)
 {
     switch (nodeKindInfo(tree.kind(position)).field) {
@@ -105,29 +106,18 @@ template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, in
 {
     const NodeKindInfo& info = nodeKindInfo(tree.kind(position));
     const DisplayFormats& formats = tree.formats();
-    if (info.field == NodeField::GroupPart) {
-        const DownloadTree::Group& group = tree.group(position);
-        if (info.kind == NodeKind::DateGroup)
-            return formats.part(sink, group.started, DisplayFormats::Part::LongDate);
-        return writeRecordText(sink, group.folder);
-    }
+    if (info.kind == NodeKind::DateGroup)
+        return formats.part(sink, tree.group(position).started, DisplayFormats::Part::LongDate);
     const QLatin1StringView label = NodeText::label(tree, position);
     if (!label.isEmpty() && !sink.append(label))
         return false;
+    if (const RecordText* kept = keptText(tree, position))
+        return writeRecordText(sink, *kept);
     const LogEntry& record = tree.record(position);
     bool written = true;
     switch (info.field) {
-    case NodeField::FileName:
-        written = writeRecordText(sink, record.fName);
-        break;
     case NodeField::Started:
         written = writeStarted(sink, record.started, tree.order(), formats);
-        break;
-    case NodeField::Url:
-        written = writeRecordText(sink, record.url);
-        break;
-    case NodeField::LocalPath:
-        written = writeRecordText(sink, record.localName);
         break;
     case NodeField::Restarts:
         written = writeNumber(sink, record.restarts);
@@ -144,8 +134,11 @@ template <typename Sink> bool writeText(Sink& sink, const DownloadTree& tree, in
     case NodeField::Finished:
         written = formats.dateTime(sink, record.finished);
         break;
+    case NodeField::FileName:
+    case NodeField::Url:
+    case NodeField::LocalPath:
     case NodeField::GroupPart:
-        break;
+        break; // kept texts, written above
     }
     return written && (info.suffix.isEmpty() || sink.append(info.suffix));
 }
